@@ -1,0 +1,117 @@
+#pragma once
+// Client operations on the main database: each one is a single transaction, so no window
+// ever sees half a client. A client is found by its code compared as text ("12" is not
+// "012"); when a code occurs in several rows of a table, the first in storage order counts.
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "result.h"
+#include "store.h"
+
+namespace zemtal::data {
+
+// The client's IDE row.
+struct Client {
+    QString code;            // Code
+    QString firstName;       // FName
+    QString lastName;        // LName
+    QString sex;             // Geschlecht
+    QString age;             // Alt
+    QString marital;         // Heiraten
+    QString education;       // Bildung
+    QString group;           // Group
+    QString admition;        // admition (inpatient status)
+    QString date;            // Datum
+    QString time;            // Time
+    QString interpretation;  // Taf
+    bool operator==(const Client&) const = default;
+};
+
+// Items 1..175 as stored: "1" true, "2" false, empty unanswered. answers[n - 1] is item n.
+using AnswerSheet = std::array<QString, kItemCount>;
+
+struct ClientAnswers {
+    AnswerSheet items;
+    bool hasAnswerRow = false;  // items 1..100 come from a row that exists
+    bool hasB2Row = false;      // items 101..175 likewise
+};
+
+// Which rows a deletion or repair touched.
+struct RowsTouched {
+    bool ide = false;
+    bool answer = false;
+    bool b2 = false;
+};
+
+class Clients {
+public:
+    explicit Clients(const Store& store);
+
+    // The first IDE row with this code.
+    std::optional<Client> find(const QString& code) const;
+    bool exists(const QString& code) const;
+
+    // Registration: the IDE row, an Answer row (Code) and a B2 row (Code, Group) with
+    // every item empty, all or nothing. Does not check the fields (see registration.h).
+    Result create(const Client& client);
+
+    // Saves the client's identity fields into the first IDE row with client.code
+    // (every field but Code).
+    Result update(const Client& client);
+    // Saves the interpretation text (Taf) of the client.
+    Result saveInterpretation(const QString& code, const QString& text);
+
+    // Deletes the first IDE, Answer and B2 row with this code, whichever exist, all or
+    // nothing. Fails (deleting nothing) when none exists.
+    Result remove(const QString& code, RowsTouched* removed = nullptr);
+
+    // The client's answers from the first Answer and B2 rows with this code; nullopt when
+    // neither row exists.
+    std::optional<ClientAnswers> answers(const QString& code) const;
+    // Writes all 175 items (Answer and B2 in one transaction). The client must be
+    // registered; a missing Answer/B2 row is added first, within the same transaction.
+    Result setAnswers(const QString& code, const AnswerSheet& items);
+
+    // Item n (1..175); nullopt when its row does not exist or n is out of range.
+    std::optional<QString> item(const QString& code, int n) const;
+    Result setItem(const QString& code, int n, const QString& value);
+
+    // Adds the Answer and/or B2 row holding only the code (B2 also the client's group
+    // when the client is registered) when the client has none.
+    Result addMissingAnswerRows(const QString& code, RowsTouched* added = nullptr);
+
+    // The next free code: the leading number of the last IDE row's Code plus 1, increased
+    // while taken; empty when IDE is empty.
+    QString proposeCode() const;
+
+    // All registered clients in storage order, one callback per client (export).
+    // The callback returns false to stop. answers is null when the client has neither row.
+    template <typename Fn> Result forEach(Fn&& fn) const;
+
+    struct Row {
+        Client client;
+        ClientAnswers answers;
+    };
+    // Reads clients in storage order in pages (used by forEach).
+    Result readPage(qint64 afterRowId, int limit, QList<Row>& out, qint64& lastRowId) const;
+
+private:
+    const Store* store_;
+};
+
+template <typename Fn>
+Result Clients::forEach(Fn&& fn) const {
+    qint64 after = 0;
+    for (;;) {
+        QList<Row> page;
+        qint64 last = after;
+        if (Result r = readPage(after, 2000, page, last); !r) return r;
+        if (page.isEmpty()) return Result::success();
+        for (const Row& row : page)
+            if (!fn(row)) return Result::success();
+        after = last;
+    }
+}
+
+} // namespace zemtal::data

@@ -1,0 +1,30 @@
+#pragma once
+// The registration checks that need no window, in the order the save applies them; the
+// first failure is the one reported.
+#include <QString>
+#include <optional>
+
+#include "clients.h"
+
+namespace zemtal::data {
+
+enum class RegistrationInput {
+    Code, FirstName, LastName, Sex, Age, Marital, Inpatient, Group, Education, None
+};
+
+struct RegistrationRefusal {
+    QString title;   // "پيام" unless the check has its own
+    QString text;
+    int delayMs = 1000;                                  // self-closing box delay
+    RegistrationInput focus = RegistrationInput::None;   // input to focus; None: unchanged
+};
+
+// Every field filled, education not the first entry of its list, code not taken, age a
+// number of at least 18 (a text that is not a whole number is refused too).
+std::optional<RegistrationRefusal> checkRegistration(const Client& client, const Clients& clients);
+
+// Today's date (form 0) and time of day as registration stores them.
+QString registrationDate();
+QString registrationTime();
+
+} // namespace zemtal::data

@@ -1,0 +1,98 @@
+#pragma once
+// The five database files (SQLite, every field TEXT) and the connections to them.
+//
+// Each thread holds one shared connection per file; every record set and every client
+// operation of that thread goes through it, so windows never lock each other out and each
+// sees the others' commits at once. Connections wait up to five seconds for another
+// process (the CLI beside the running application) instead of failing.
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include "datafolder.h"
+#include "result.h"
+
+namespace zemtal::data {
+
+enum class DbFile {
+    Main,            // DBZEMTAL2.mdb: IDE, Answer, B2, QUS, Theme, sorrrt
+    Settings,        // zemdd.adz: Theme
+    Auxiliary,       // dasm.skn: Test
+    Interpretation,  // Them.skn: Taff
+    Exchange,        // Logo.skn: Answer, B2
+};
+inline constexpr DbFile kAllDbFiles[] = {DbFile::Main, DbFile::Settings, DbFile::Auxiliary,
+                                         DbFile::Interpretation, DbFile::Exchange};
+
+// The file's name in the data folder ("DBZEMTAL2.mdb" ...).
+QString fileName(DbFile file);
+
+struct TableLayout {
+    QString name;        // exact spelling: "IDE", "Answer", "B2", "QUS", "Theme", ...
+    QStringList fields;  // in column order
+};
+
+// Every table and field of a file.
+const QList<TableLayout>& layoutOf(DbFile file);
+// The layout of one table of a file, or nullptr (the table name matches in any case).
+const TableLayout* tableLayout(DbFile file, const QString& table);
+
+// Item n (1..175): table "Answer" (n <= 100) or "B2", field named by the digits of n.
+QString itemTable(int n);
+QString itemField(int n);
+inline constexpr int kItemCount = 175;
+inline constexpr int kFirstB2Item = 101;
+
+class Store {
+public:
+    explicit Store(const DataFolder& folder);
+
+    const DataFolder& folder() const { return folder_; }
+    QString filePath(DbFile file) const;
+
+    // This thread's shared connection to the file, opened on first use (and created
+    // empty by SQLite if the file is missing: call checkFiles()/seedDataFolder first).
+    // Check isOpen() on the result; lastError() tells why when it is not.
+    QSqlDatabase database(DbFile file) const;
+
+    // Closes this thread's connection to the file (before the file is replaced).
+    // Record sets reopen it on their next operation.
+    void close(DbFile file) const;
+    void closeAll() const;
+
+    // Start-up check of the files that exist: for each that cannot be opened, is not a
+    // database, or lacks a table or field, one message naming the file and the reason.
+    // Nothing is written, created or repaired.
+    QStringList checkFiles() const;
+
+private:
+    DataFolder folder_;
+};
+
+// Runs fn inside one transaction on db (BEGIN IMMEDIATE ... COMMIT). fn returns a Result;
+// on failure (or a failed commit) everything is rolled back and the failure returned.
+template <typename Fn>
+Result inTransaction(QSqlDatabase db, const QString& what, Fn&& fn);
+
+// Low-level helpers used by the data layer (exposed for the application's own queries).
+Result beginTransaction(QSqlDatabase& db, const QString& what);
+Result commitTransaction(QSqlDatabase& db, const QString& what);
+void rollbackTransaction(QSqlDatabase& db);
+
+// Quotes an identifier for SQL ("Group" -> "\"Group\""). Identifiers come from the
+// layouts above, never from user input.
+QString quoteIdentifier(const QString& name);
+
+template <typename Fn>
+Result inTransaction(QSqlDatabase db, const QString& what, Fn&& fn) {
+    if (Result begun = beginTransaction(db, what); !begun) return begun;
+    Result r = fn();
+    if (!r) {
+        rollbackTransaction(db);
+        return r;
+    }
+    return commitTransaction(db, what);
+}
+
+} // namespace zemtal::data
