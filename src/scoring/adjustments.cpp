@@ -1,0 +1,164 @@
+// The adjustments that follow the disclosure corrections: anxiety/dysthymia,
+// desirability/debasement, denial/complaint and inpatient stay.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "engine.h"
+
+namespace zemtal {
+namespace {
+
+double value(const ScoreSheet& sheet, Field f) { return leadingNumber(sheet[f]); }
+
+// Index of the inpatient status in its list, or -1 for any other text.
+int statusIndex(const std::string& status) {
+    for (std::size_t i = 0; i < kInpatientStatuses.size(); ++i)
+        if (status == kInpatientStatuses[i]) return static_cast<int>(i);
+    return -1;
+}
+enum Status { NotInpatient = 0, LessThanWeek = 1, OneToFourWeeks = 2, MoreThanFourWeeks = 3 };
+
+std::string atLeastZero(double v) { return numberText(v < 0 ? 0.0 : v); }
+
+} // namespace
+
+void ApplyAnxietyDysthymiaAdjustment(ScoreSheet& sheet) {
+    const double d = value(sheet, Field::AFD);
+    const double a = value(sheet, Field::AFA);
+    if (d < 85) {
+        sheet[Field::DA2] = sheet[Field::AF2];
+        sheet[Field::DA8b] = sheet[Field::AF8B];
+        sheet[Field::DAC] = sheet[Field::AF12xC];
+        return;
+    }
+    const double excess = a < 85 ? d - 85 : (d - 85) + (a - 85);
+    sheet[Field::TxtDa1] = numberText(excess);
+
+    const int status = statusIndex(sheet.client.admition);
+    if (status < 0) return;  // an unknown status lowers nothing and writes nothing more
+
+    double share, shareC;  // what 2 and 8B lose and what C loses, before the caps
+    int cap, capC;
+    if (status == LessThanWeek) {
+        share = shareC = excess;  // E itself, no share fields
+        cap = 25;
+        capC = 20;
+    } else {
+        const bool firstRule = status == NotInpatient || status == MoreThanFourWeeks;
+        const double raw = excess * (firstRule ? 0.25 : 0.5);
+        const double rawC = excess * (firstRule ? 0.5 : 0.75);
+        sheet[Field::TxtDa2] = numberText(raw);
+        sheet[Field::TxtDa0] = numberText(rawC);
+        share = roundHalfEven(raw);
+        shareC = roundHalfEven(rawC);
+        sheet[Field::TxtDar] = blankNumberText(share);
+        sheet[Field::TxtDar2] = blankNumberText(shareC);
+        cap = 15;
+        capC = firstRule ? 10 : 15;
+    }
+    const double lower = std::min<double>(share, cap);
+    const double lowerC = std::min<double>(shareC, capC);
+    sheet[Field::DA2] = numberText(value(sheet, Field::AF2) - lower);
+    sheet[Field::DA8b] = numberText(value(sheet, Field::AF8B) - lower);
+    sheet[Field::DAC] = numberText(value(sheet, Field::AF12xC) - lowerC);
+}
+
+void ApplyDesirabilityDebasementAdjustment(ScoreSheet& sheet) {
+    const double difference = value(sheet, Field::BRY) - value(sheet, Field::BRZ);
+    // (Y - Z) / 10 rounded, ties to even; exact for whole numbers.
+    double d;
+    if (std::trunc(difference) == difference && std::fabs(difference) < 1e15) {
+        auto n = static_cast<long long>(difference);
+        long long q = n / 10, r = n % 10;
+        if (r < 0) {
+            r += 10;
+            q -= 1;
+        }
+        if (r > 5 || (r == 5 && q % 2 != 0)) ++q;
+        d = static_cast<double>(q);
+    } else {
+        d = roundHalfEven(difference / 10);
+    }
+    sheet[Field::DDS] = atLeastZero(value(sheet, Field::AF12xS) + d);
+    sheet[Field::DDC] = atLeastZero(value(sheet, Field::DAC) + d);
+    sheet[Field::DDA] = atLeastZero(value(sheet, Field::AFA) + d);
+    sheet[Field::DDH] = atLeastZero(value(sheet, Field::AFH) + d);
+    sheet[Field::DDD] = atLeastZero(value(sheet, Field::AFD) + d);
+}
+
+void ApplyDenialComplaintAdjustment(ScoreSheet& sheet) {
+    // Rank the ten personality BR values from the tables, ascending by numeric value.
+    constexpr std::array<Field, 10> kPersonality = {Field::BR1, Field::BR2, Field::BR3, Field::BR4,
+                                                    Field::BR5, Field::BR6A, Field::BR6B, Field::BR7,
+                                                    Field::BR8A, Field::BR8B};
+    std::array<std::pair<double, int>, 10> ranked;
+    for (int i = 0; i < 10; ++i) ranked[i] = {value(sheet, kPersonality[i]), i};
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& l, const auto& r) { return l.first < r.first; });
+    for (int i = 0; i < 10; ++i) sheet[rankField(i)] = sheet[kPersonality[ranked[i].second]];
+    const double top = ranked[9].first;
+    const double second = ranked[8].first;
+    sheet[Field::TxtNone] = "2";
+
+    const double br4 = value(sheet, Field::BR4), br5 = value(sheet, Field::BR5),
+                 br7 = value(sheet, Field::BR7), br8b = value(sheet, Field::BR8B);
+
+    struct Row {
+        Field input, part1, part2;
+        int denial, complaint;
+    };
+    constexpr std::array<Row, 6> kRows = {{
+        {Field::DDS, Field::DCS, Field::DC2S, 4, 2},
+        {Field::DDC, Field::DCC, Field::DC2C, 4, 6},
+        {Field::AF12xP, Field::DCP, Field::DC2P, 2, 6},
+        {Field::DDA, Field::DCA, Field::DC2A, 15, 7},
+        {Field::DDH, Field::DCH, Field::DC2H, 13, 5},
+        {Field::DDD, Field::DCD, Field::DC2D, 15, 5},
+    }};
+
+    if (br4 == top || br5 == top || br7 == top || br7 == second) {
+        for (const Row& row : kRows) sheet[row.part1] = numberText(value(sheet, row.input) + row.denial);
+        for (const Row& row : kRows) sheet[row.part2] = sheet[row.part1];
+        sheet[Field::TxtNone] = "1";
+    }
+    if (br8b == top || br7 == top || br7 == second) {
+        // The complaint correction discards any denial addition.
+        for (const Row& row : kRows) sheet[row.part1] = sheet[row.input];
+        for (const Row& row : kRows)
+            sheet[row.part2] = atLeastZero(value(sheet, row.part1) - row.complaint);
+        sheet[Field::TxtNone] = "1";
+    }
+    if (sheet[Field::TxtNone] == "2") {
+        for (const Row& row : kRows) sheet[row.part1] = sheet[row.input];
+        for (const Row& row : kRows) sheet[row.part2] = sheet[row.part1];
+    }
+
+    // The final row up to T: the last stage each scale reaches.
+    constexpr std::array<Field, 22> kFinalSource = {
+        Field::MV,   Field::BRY,  Field::BRZ,  Field::AF1,  Field::DA2,  Field::AF3,
+        Field::AF4,  Field::AF5,  Field::AF6A, Field::AF6B, Field::AF7,  Field::AF8A,
+        Field::DA8b, Field::DC2S, Field::DC2C, Field::DC2P, Field::DC2A, Field::DC2H,
+        Field::AFN,  Field::DC2D, Field::AFB,  Field::AFT,
+    };
+    for (int i = 0; i < 22; ++i) sheet[finalField(i)] = sheet[kFinalSource[i]];
+}
+
+void ApplyInpatientAdjustment(ScoreSheet& sheet) {
+    std::array<int, 3> amount{0, 0, 0};
+    switch (statusIndex(sheet.client.admition)) {
+    case LessThanWeek: amount = {8, 10, 4}; break;
+    case OneToFourWeeks: amount = {5, 7, 2}; break;
+    default: break;
+    }
+    constexpr std::array<std::pair<Field, Field>, 3> kRows = {{
+        {Field::AF12xSS, Field::AISS}, {Field::AF12xCC, Field::AICC}, {Field::AF12xPP, Field::AIPP}}};
+    for (int i = 0; i < 3; ++i) {
+        sheet[kRows[i].second] = numberText(value(sheet, kRows[i].first) + amount[i]);
+        sheet[finalField(22 + i)] = sheet[kRows[i].second];
+    }
+}
+
+} // namespace zemtal

@@ -1,0 +1,667 @@
+// The scoring chain on small hand-made inventories, where each case shows one rule.
+#include <QtTest>
+
+#include <string>
+
+#include "engine.h"
+
+using namespace zemtal;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// A table of one entry per raw score from `from` to `high`, BR rising to `top`.
+BrTable linearTable(int from, int high, int top, const std::string& code) {
+    BrTable t;
+    for (int r = from; r <= high; ++r) t.entries.push_back({r, r, r * top / (high == 0 ? 1 : high)});
+    t.entries.back().br = top;
+    t.ceiling = {high, top, (code == "Y" ? std::string("y") : code) + " = High score"};
+    return t;
+}
+
+int topOf(int pos) { return pos <= 2 ? 100 : (pos <= 15 ? 121 : 115); }
+
+// A complete synthetic inventory: a key touching every scale and rising tables.
+Inventory syntheticInventory() {
+    Inventory inv;
+    for (int item = 1; item <= kItems; ++item) {
+        for (int k = 0; k < 3; ++k) {
+            const int pos = (item * 7 + k * 11) % kWorksheetScales;
+            const char keyed = (pos <= 2 || (item + k) % 5) ? '1' : '2';
+            const int weight = pos <= 2 ? 1 : 1 + (item + k) % 3;
+            inv.key.push_back({pos, item, keyed, weight});
+        }
+    }
+    for (int sex = 0; sex < 2; ++sex)
+        for (int pos = 1; pos < kWorksheetScales; ++pos)
+            inv.tables[sex][pos] = linearTable(0, 40, topOf(pos), std::string(scaleAtWorksheetPos(pos).code));
+    inv.tables[0][4].floor = BrRule{7, 6, "2 = Low score"};
+    for (int i = 0; i < 27; ++i) inv.disclosure.push_back({181 + i * 14, i == 26 ? 557 : 194 + i * 14, 5 + i * 3});
+    return inv;
+}
+
+ScoreSheet sheetWithAnswers(const std::string& answers, const std::string& sex, const std::string& status) {
+    ScoreSheet s;
+    for (int n = 1; n <= kItems; ++n) s.answer(n) = n <= int(answers.size()) && answers[n - 1] != '0' ? std::string(1, answers[n - 1]) : "";
+    s.client.sex = sex;
+    s.client.admition = status;
+    return s;
+}
+
+std::string status(int i) { return std::string(kInpatientStatuses[i]); }
+
+} // namespace
+
+class TestEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void leadingNumberRule_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("letters") << "abc" << 0.0;
+        QTest::newRow("leading blank") << " 146" << 146.0;
+        QTest::newRow("inner blank") << "1 2" << 12.0;
+        QTest::newRow("negative") << "-7" << -7.0;
+        QTest::newRow("sign after blank") << " - 5" << -5.0;
+        QTest::newRow("decimal then text") << "3.75x" << 3.75;
+        QTest::newRow("second point stops") << "1.2.3" << 1.2;
+        QTest::newRow("plus") << "+7" << 7.0;
+        QTest::newRow("lone point") << ".5" << 0.5;
+        QTest::newRow("digits then letters") << "12abc3" << 12.0;
+    }
+    void leadingNumberRule() {
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        QCOMPARE(leadingNumber(text.toStdString()), expected);
+    }
+
+    void roundingTiesToEven_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("expected");
+        for (auto [v, e] : {std::pair{2.5, 2.0}, {3.5, 4.0}, {-2.5, -2.0}, {7.5, 8.0}, {22.5, 22.0},
+                            {3.75, 4.0}, {-3.6, -4.0}, {0.4, 0.0}})
+            QTest::newRow(QByteArray::number(v).constData()) << v << e;
+    }
+    void roundingTiesToEven() {
+        QFETCH(double, value);
+        QFETCH(double, expected);
+        QCOMPARE(roundHalfEven(value), expected);
+    }
+
+    void catalogueOrders() {
+        const Scale* x = scaleByCode("X");
+        QVERIFY(x);
+        QCOMPARE(x->worksheetPos, -1);
+        QCOMPARE(x->chartRow, 0);
+        QCOMPARE(x->nameSlot, 22);
+        QCOMPARE(scaleByCode("V")->chartRow, -1);
+        QCOMPARE(scaleAtWorksheetPos(0).code, std::string_view("V"));
+        QCOMPARE(scaleAtWorksheetPos(24).code, std::string_view("PP"));
+        QCOMPARE(scaleAtChartRow(1).englishName, std::string_view("DESIRABILITY"));
+        QCOMPARE(scaleAtChartRow(2).englishName, std::string_view("DEBASEMENT"));
+        QCOMPARE(scaleAtNameSlot(0).code, std::string_view("1"));
+        QCOMPARE(scaleAtNameSlot(23).code, std::string_view("Y"));
+        // The trailing blank of Z's Persian name is part of the name.
+        QVERIFY(scaleByCode("Z")->persianName.ends_with(' '));
+        for (int pos = 0; pos < kWorksheetScales; ++pos)
+            QCOMPARE(scaleAtWorksheetPos(pos).worksheetPos, pos);
+        for (int row = 0; row < kChartRows; ++row) QCOMPARE(scaleAtChartRow(row).chartRow, row);
+        QCOMPARE(headingGroup(4), ScaleGroup::ClinicalPersonalityPatterns);
+        QCOMPARE(headingText(0, Lang::English), std::string_view("MODIFYING INDICES"));
+    }
+
+    void fieldNamesRoundTrip() {
+        for (int i = 0; i < kFieldCount; ++i) {
+            const auto f = static_cast<Field>(i);
+            QCOMPARE(fieldByName(fieldName(f)), std::optional<Field>(f));
+        }
+        QCOMPARE(fieldName(Field::brn), std::string_view("brn"));
+        QCOMPARE(fieldName(Field::DA8b), std::string_view("DA8b"));
+        QCOMPARE(fieldName(finalField(24)), std::string_view("BRNN(24)"));
+        QCOMPARE(fieldName(brField(18)), std::string_view("brn"));
+        QCOMPARE(fieldName(rawField(18)), std::string_view("MN"));
+    }
+
+    void clearLeavesDisclosureAndWorkingFields() {
+        ScoreSheet s;
+        for (int i = 0; i < kFieldCount; ++i) s[static_cast<Field>(i)] = "9";
+        s.answer(5) = "1";
+        s.client.code = "12";
+        s.unanswered = "3";
+        s.invalidNoticeVisible = true;
+        s.clear();
+        for (Field f : {Field::MV, Field::MPP, Field::BRY, Field::BRpp, Field::AF1, Field::AF12xPP,
+                        Field::DA2, Field::DDD, Field::DCS, Field::DC2D, Field::AIPP, Field::BRNN0, Field::BRNN24})
+            QVERIFY2(s[f].empty(), fieldName(f).data());
+        for (Field f : {Field::Txtx, Field::TxtBRx, Field::TxtDa0, Field::TxtDar2, Field::BRh1_9, Field::TxtNone})
+            QCOMPARE(s[f], std::string("9"));
+        QCOMPARE(s.answer(5), std::string("1"));
+        QCOMPARE(s.client.code, std::string("12"));
+        QCOMPARE(s.unanswered, std::string("3"));
+        QVERIFY(!s.invalidNoticeVisible);
+    }
+
+    void rawScoring() {
+        Inventory inv;
+        inv.key = {{3, 2, '1', 3}, {3, 14, '2', 1}, {21, 22, '1', 2}, {21, 22, '1', 1},
+                   {4, 30, '1', 2}, {5, 30, '2', 3}, {0, 40, '1', 1}};
+        ScoreSheet s;
+        ScoreRaw(s, inv);
+        for (int pos = 0; pos < kWorksheetScales; ++pos) QCOMPARE(s[rawField(pos)], std::string("0"));
+
+        s.answer(2) = "1";
+        s.answer(14) = "2";
+        s.answer(22) = "1";
+        s.answer(30) = "2";     // feeds only the scale keyed "2"
+        s.answer(40) = "1 ";    // a blank after the digit scores nothing
+        ScoreRaw(s, inv);
+        QCOMPARE(s[Field::M1], std::string("4"));
+        QCOMPARE(s[Field::MT], std::string("3"));  // an item listed twice counts twice
+        QCOMPARE(s[Field::M2], std::string("0"));
+        QCOMPARE(s[Field::M3], std::string("3"));
+        QCOMPARE(s[Field::MV], std::string("0"));
+        ScoreRaw(s, inv);  // counters start from zero on every run
+        QCOMPARE(s[Field::M1], std::string("4"));
+    }
+
+    void conversion_data() {
+        QTest::addColumn<QString>("sex");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("br");
+        QTest::addColumn<QString>("notice");
+        const QString man = QString::fromUtf8(kSexMale.data()), woman = QString::fromUtf8(kSexFemale.data());
+        QTest::newRow("man 1 below silent floor") << man << "1" << "0" << "" << "0" << "";
+        QTest::newRow("man 2 below floor with notice") << man << "2" << "5" << "" << "6" << "2 = Low score";
+        QTest::newRow("man 2 first entry") << man << "2" << "7" << "" << "20" << "";
+        QTest::newRow("man 1 at ceiling bound") << man << "1" << "40" << "" << "121" << "";
+        QTest::newRow("man 1 above ceiling") << man << "1" << "41" << "" << "121" << "1 = High score";
+        QTest::newRow("woman Y above ceiling") << woman << "Y" << "23" << "" << "100" << "y = High score";
+        QTest::newRow("woman 6A entry above ceiling") << woman << "6A" << "56" << "" << "121" << "6A = High score";
+        QTest::newRow("woman first entry run") << woman << "P" << "2" << "" << "7" << "";
+        QTest::newRow("woman gap keeps start") << woman << "Z" << "23" << "keep" << "keep" << "";
+        QTest::newRow("empty raw reads 0") << woman << "P" << "" << "" << "7" << "";
+    }
+    void conversion() {
+        QFETCH(QString, sex);
+        QFETCH(QString, code);
+        QFETCH(QString, raw);
+        QFETCH(QString, start);
+        QFETCH(QString, br);
+        QFETCH(QString, notice);
+        Inventory inv = syntheticInventory();
+        auto& m1 = inv.tables[0][3];
+        m1.floor = BrRule{7, 0, ""};
+        auto& m2 = inv.tables[0][4];
+        m2.entries = {{7, 7, 20}, {8, 46, 60}};
+        m2.ceiling = {46, 121, "2 = High score"};
+        auto& fy = inv.tables[1][1];
+        fy.entries = {{0, 21, 50}};
+        fy.ceiling = {21, 100, "y = High score"};
+        auto& f6a = inv.tables[1][8];
+        f6a.entries = {{0, 55, 60}, {56, 56, 121}};
+        f6a.ceiling = {55, 121, "6A = High score"};
+        auto& fz = inv.tables[1][2];
+        fz.entries = {{0, 22, 30}, {24, 35, 90}};
+        fz.ceiling = {35, 100, "Z = High score"};
+        inv.tables[1][15].entries.insert(inv.tables[1][15].entries.begin(), BrEntry{0, 2, 7});
+
+        ScoreSheet s;
+        s.client.sex = sex.toStdString();
+        for (int pos = 1; pos < kWorksheetScales; ++pos) s[rawField(pos)] = "20";
+        const int pos = worksheetPosOf(code.toStdString());
+        s[rawField(pos)] = raw.toStdString();
+        s[brField(pos)] = start.toStdString();
+        MessageList sink;
+        ConvertBR(s, inv, sink);
+        QCOMPARE(q(s[brField(pos)]), br);
+        QStringList notices;
+        for (const auto& m : sink.messages) {
+            QCOMPARE(m.kind, MessageKind::AutoNotice);
+            QCOMPARE(q(m.title), QString::fromUtf8(kMessageTitle));
+            notices << q(m.text);
+        }
+        QCOMPARE(notices, notice.isEmpty() ? QStringList() : QStringList{notice});
+    }
+
+    void conversionBySexText() {
+        const Inventory inv = syntheticInventory();
+        ScoreSheet s;
+        s[Field::M1] = "10";
+        s[Field::BR1] = "";
+        MessageList sink;
+        ConvertBR(s, inv, sink);  // empty sex: one notice, nothing converted
+        QCOMPARE(sink.messages.size(), std::size_t(1));
+        QCOMPARE(q(sink.messages[0].text), QString::fromUtf8(text::kSexMissing));
+        QVERIFY(s[Field::BR1].empty());
+        s.client.sex = "male";  // any other text: silent, nothing converted
+        ConvertBR(s, inv, sink);
+        QCOMPARE(sink.messages.size(), std::size_t(1));
+        QVERIFY(s[Field::BR1].empty());
+    }
+
+    void severalCeilingsInScaleOrder() {
+        const Inventory inv = syntheticInventory();
+        ScoreSheet s;
+        s.client.sex = std::string(kSexMale);
+        for (int pos = 1; pos < kWorksheetScales; ++pos) s[rawField(pos)] = "10";
+        s[Field::MPP] = "99";
+        s[Field::MY] = "99";
+        s[Field::M6A] = "99";
+        MessageList sink;
+        ConvertBR(s, inv, sink);
+        QStringList texts;
+        for (const auto& m : sink.messages) texts << q(m.text);
+        QCOMPARE(texts, (QStringList{"y = High score", "6A = High score", "PP = High score"}));
+        QCOMPARE(s[Field::BRY], std::string("100"));
+        QCOMPARE(s[Field::BRpp], std::string("115"));
+    }
+
+    void disclosureScore_data() {
+        QTest::addColumn<int>("g1");   // raw 4
+        QTest::addColumn<int>("g2");   // raw 1
+        QTest::addColumn<int>("g3");   // raw 5
+        QTest::addColumn<int>("v");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("txtx");
+        QTest::newRow("144.5 -> 144") << 1 << 0 << 143 << 0 << "144.5" << " 144";
+        QTest::newRow("145.5 -> 146") << 1 << 0 << 144 << 0 << "145.5" << " 146";
+        QTest::newRow("200.5 -> 200") << 1 << 0 << 199 << 0 << "200.5" << " 200";
+        // 1.6 x 7 = 11.2 exactly; a float product would be 11.200000000000001.
+        QTest::newRow("1.6 exact") << 0 << 7 << 0 << 3 << "14.2" << " 14";
+        QTest::newRow("all zero") << 0 << 0 << 0 << 0 << "0" << " 0";
+    }
+    void disclosureScore() {
+        QFETCH(int, g1);
+        QFETCH(int, g2);
+        QFETCH(int, g3);
+        QFETCH(int, v);
+        QFETCH(QString, total);
+        QFETCH(QString, txtx);
+        ScoreSheet s;
+        for (int pos = 0; pos < kWorksheetScales; ++pos) s[rawField(pos)] = "0";
+        s[Field::M4] = std::to_string(g1);
+        s[Field::M1] = std::to_string(g2);
+        s[Field::M5] = std::to_string(g3);
+        s[Field::MV] = std::to_string(v);
+        ComputeDisclosure(s, syntheticInventory());
+        QCOMPARE(q(s[Field::Txtx]), txtx);
+        QCOMPARE(q(s.disclosurePanel[7]), total);
+        QCOMPARE(q(s.disclosurePanel[8]), txtx.trimmed());
+        const DisplayCells cells = computeDisplayCells(s);
+        QCOMPARE(q(cells.total), total);
+        QCOMPARE(q(cells.rounded), txtx.trimmed());
+    }
+
+    void disclosureWorksheet() {
+        ScoreSheet s;
+        for (int pos = 0; pos < kWorksheetScales; ++pos) s[rawField(pos)] = "1";
+        s[Field::M8A] = "4";   // group one = 1 + 4
+        ComputeDisclosure(s, syntheticInventory());
+        const auto& p = s.disclosurePanel;
+        QCOMPARE(q(p[0]), QString("1"));
+        QCOMPARE(q(p[1]), QString("5"));
+        QCOMPARE(q(p[2]), QString("4"));
+        QCOMPARE(q(p[3]), QString("4"));
+        QCOMPARE(q(p[4]), QString("7.5"));
+        QCOMPARE(q(p[5]), QString("6.4"));
+        QCOMPARE(q(p[6]), QString("4"));
+        QCOMPARE(q(p[7]), QString("18.9"));
+        QCOMPARE(q(p[8]), QString("19"));
+    }
+
+    void disclosureBR_data() {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("br");
+        QTest::newRow("below table") << 100 << 0;
+        QTest::newRow("180") << 180 << 0;
+        QTest::newRow("first band") << 181 << 5;
+        QTest::newRow("first band end") << 194 << 5;
+        QTest::newRow("second band") << 195 << 8;
+        QTest::newRow("last band end") << 557 << 83;
+        QTest::newRow("above table") << 558 << 100;
+        QTest::newRow("600") << 600 << 100;
+    }
+    void disclosureBR() {
+        QFETCH(int, x);
+        QFETCH(int, br);
+        QCOMPARE(DisclosureBR(syntheticInventory(), x), br);
+    }
+
+    void disclosureCorrections_data() {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<QString>("full");   // AF1 from BR1 = 50
+        QTest::addColumn<QString>("half");   // AF12xS from BRs = 50
+        QTest::newRow("145") << 145 << "61" << "55";
+        QTest::newRow("149") << 149 << "61" << "55";
+        QTest::newRow("150") << 150 << "60" << "55";
+        QTest::newRow("239") << 239 << "52" << "51";
+        QTest::newRow("240") << 240 << "51" << "50";
+        QTest::newRow("249") << 249 << "51" << "50";
+        QTest::newRow("250") << 250 << "50" << "50";
+        QTest::newRow("400") << 400 << "50" << "50";
+        QTest::newRow("401") << 401 << "49" << "50";
+        QTest::newRow("416") << 416 << "49" << "50";
+        QTest::newRow("417") << 417 << "48" << "49";
+        QTest::newRow("577") << 577 << "38" << "44";
+        QTest::newRow("590") << 590 << "38" << "44";
+    }
+    void disclosureCorrections() {
+        QFETCH(int, x);
+        QFETCH(QString, full);
+        QFETCH(QString, half);
+        ScoreSheet s;
+        s[Field::Txtx] = " " + std::to_string(x);
+        for (Field f : {Field::BR1, Field::BR2, Field::BR3, Field::BR4, Field::BR5, Field::BR6A, Field::BR6B,
+                        Field::BR7, Field::BR8A, Field::BR8B, Field::BRa, Field::BRh, Field::brn, Field::BRd,
+                        Field::BRb, Field::BRt, Field::BRs, Field::BRc, Field::BRp, Field::BRss, Field::BRcc,
+                        Field::BRpp})
+            s[f] = "50";
+        MessageList sink;
+        QCOMPARE(ApplyDisclosureAdjustment(s, sink), Verdict::Valid);
+        ApplyHalfDisclosureAdjustment(s, sink);
+        QVERIFY(sink.messages.empty());
+        for (Field f : {Field::AF1, Field::AF8B, Field::AFN, Field::AFT}) QCOMPARE(q(s[f]), full);
+        for (Field f : {Field::AF12xS, Field::AF12xC, Field::AF12xPP}) QCOMPARE(q(s[f]), half);
+    }
+
+    void correctionCopiesTextAndHasNoBound() {
+        ScoreSheet s;
+        MessageList sink;
+        s[Field::BR1] = "";       // copied unchanged when the amount is 0
+        s[Field::BR2] = "0";
+        s[Field::Txtx] = " 300";
+        ApplyDisclosureAdjustment(s, sink);
+        QCOMPARE(q(s[Field::AF1]), QString(""));
+        s[Field::Txtx] = " 577";
+        ApplyDisclosureAdjustment(s, sink);
+        QCOMPARE(q(s[Field::AF2]), QString("-12"));  // not raised to 0
+        QCOMPARE(q(s[Field::AF1]), QString("-12"));  // empty reads as 0
+    }
+
+    void invalidProfile_data() {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("144") << 144 << text::kInvalidLowTitle << QString::fromUtf8(text::kInvalidLowNotice);
+        QTest::newRow("100") << 100 << text::kInvalidLowTitle << QString::fromUtf8(text::kInvalidLowNotice);
+        QTest::newRow("591") << 591 << text::kInvalidHighTitle << QString::fromUtf8(text::kInvalidHighNotice);
+    }
+    void invalidProfile() {
+        QFETCH(int, x);
+        QFETCH(QString, title);
+        QFETCH(QString, notice);
+        ScoreSheet s;
+        s[Field::Txtx] = " " + std::to_string(x);
+        s[Field::BR1] = "50";
+        s[Field::BRs] = "50";
+        MessageList sink;
+        const Verdict v = ApplyDisclosureAdjustment(s, sink);
+        QCOMPARE(v, x < 145 ? Verdict::InvalidLow : Verdict::InvalidHigh);
+        QVERIFY(s[Field::AF1].empty());
+        QVERIFY(s.invalidNoticeVisible);
+        QCOMPARE(q(s.invalidNotice), notice);
+        ApplyHalfDisclosureAdjustment(s, sink);
+        for (Field f : {Field::AF12xS, Field::AF12xC, Field::AF12xP, Field::AF12xSS, Field::AF12xCC, Field::AF12xPP})
+            QCOMPARE(q(s[f]), QString("0"));
+        QCOMPARE(sink.messages.size(), std::size_t(2));
+        QCOMPARE(sink.messages[0], (Message{MessageKind::Information, title.toStdString(), " Report Invalid "}));
+        QCOMPARE(sink.messages[1], (Message{MessageKind::Plain, "ZEMTAL-II", " Report Invalid "}));
+    }
+
+    void anxietyDysthymia_data() {
+        QTest::addColumn<int>("statusIndex");
+        QTest::addColumn<int>("d");
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("lose28");
+        QTest::addColumn<int>("loseC");
+        QTest::addColumn<QString>("shares");  // TxtDa(2)|TxtDa(0)|TxtDar|TxtDar2, or empty
+        QTest::newRow("D 84") << 0 << 84 << 110 << 0 << 0 << "";
+        QTest::newRow("D 85 A 70") << 0 << 85 << 70 << 0 << 0 << "0|0| 0| 0";
+        QTest::newRow("not inpatient E15") << 0 << 95 << 90 << 4 << 8 << "3.75|7.5| 4| 8";
+        QTest::newRow("not inpatient E10") << 0 << 95 << 85 << 2 << 5 << "2.5|5| 2| 5";
+        QTest::newRow("over 4 weeks E60") << 3 << 115 << 115 << 15 << 10 << "15|30| 15| 30";
+        QTest::newRow("under a week E15") << 1 << 100 << 80 << 15 << 15 << "";
+        QTest::newRow("under a week E60") << 1 << 115 << 115 << 25 << 20 << "";
+        QTest::newRow("does not know E30") << 4 << 100 << 100 << 15 << 15 << "15|22.5| 15| 22";
+        QTest::newRow("1-4 weeks E30") << 2 << 100 << 100 << 15 << 15 << "15|22.5| 15| 22";
+    }
+    void anxietyDysthymia() {
+        QFETCH(int, statusIndex);
+        QFETCH(int, d);
+        QFETCH(int, a);
+        QFETCH(int, lose28);
+        QFETCH(int, loseC);
+        QFETCH(QString, shares);
+        ScoreSheet s;
+        s.client.admition = status(statusIndex);
+        s[Field::AFD] = std::to_string(d);
+        s[Field::AFA] = std::to_string(a);
+        s[Field::AF2] = "70";
+        s[Field::AF8B] = "10";
+        s[Field::AF12xC] = "80";
+        for (Field f : {Field::TxtDa0, Field::TxtDa2, Field::TxtDar, Field::TxtDar2}) s[f] = "old";
+        ApplyAnxietyDysthymiaAdjustment(s);
+        QCOMPARE(q(s[Field::DA2]), QString::number(70 - lose28));
+        QCOMPARE(q(s[Field::DA8b]), QString::number(10 - lose28));  // may go below zero
+        QCOMPARE(q(s[Field::DAC]), QString::number(80 - loseC));
+        const QString got = q(s[Field::TxtDa2]) + "|" + q(s[Field::TxtDa0]) + "|" + q(s[Field::TxtDar]) + "|" +
+                            q(s[Field::TxtDar2]);
+        QCOMPARE(got, shares.isEmpty() ? QString("old|old|old|old") : shares);
+    }
+
+    void anxietyDysthymiaCopiesAndUnknownStatus() {
+        ScoreSheet s;
+        s[Field::AFD] = "60";
+        s[Field::AF2] = "";
+        s[Field::AF8B] = "12";
+        s[Field::AF12xC] = "33";
+        ApplyAnxietyDysthymiaAdjustment(s);
+        QCOMPARE(q(s[Field::DA2]), QString(""));
+        QCOMPARE(q(s[Field::DA8b]), QString("12"));
+        QCOMPARE(q(s[Field::DAC]), QString("33"));
+        ScoreSheet u;
+        u.client.admition = "something else";
+        u[Field::AFD] = "100";
+        ApplyAnxietyDysthymiaAdjustment(u);
+        QCOMPARE(q(u[Field::TxtDa1]), QString("15"));
+        QVERIFY(u[Field::DA2].empty() && u[Field::DAC].empty());
+    }
+
+    void desirabilityDebasement_data() {
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("z");
+        QTest::addColumn<int>("d");
+        QTest::newRow("2.5 -> 2") << 75 << 50 << 2;
+        QTest::newRow("3.5 -> 4") << 85 << 50 << 4;
+        QTest::newRow("-2.5 -> -2") << 50 << 75 << -2;
+        QTest::newRow("-4") << 60 << 100 << -4;
+        QTest::newRow("-3.5 -> -4") << 50 << 85 << -4;
+        QTest::newRow("0") << 0 << 0 << 0;
+    }
+    void desirabilityDebasement() {
+        QFETCH(int, y);
+        QFETCH(int, z);
+        QFETCH(int, d);
+        ScoreSheet s;
+        s[Field::BRY] = std::to_string(y);
+        s[Field::BRZ] = std::to_string(z);
+        for (Field f : {Field::AF12xS, Field::DAC, Field::AFA, Field::AFH, Field::AFD}) s[f] = "50";
+        s[Field::AFA] = "3";
+        ApplyDesirabilityDebasementAdjustment(s);
+        QCOMPARE(q(s[Field::DDS]), QString::number(50 + d));
+        QCOMPARE(q(s[Field::DDC]), QString::number(50 + d));
+        QCOMPARE(q(s[Field::DDA]), QString::number(std::max(0, 3 + d)));  // floored at 0
+        QCOMPARE(q(s[Field::DDD]), QString::number(50 + d));
+    }
+
+    void denialComplaint_data() {
+        QTest::addColumn<QList<int>>("br");     // BR1 ... BR8B
+        QTest::addColumn<QString>("outcome");   // denial, complaint, none
+        QTest::newRow("4 highest") << QList<int>{60, 70, 60, 92, 60, 60, 60, 60, 60, 60} << "denial";
+        QTest::newRow("4 and 2 share top") << QList<int>{60, 90, 60, 90, 60, 60, 60, 60, 60, 60} << "denial";
+        QTest::newRow("8B highest") << QList<int>{60, 70, 60, 60, 60, 60, 60, 60, 60, 95} << "complaint";
+        QTest::newRow("7 highest") << QList<int>{60, 70, 60, 60, 60, 60, 60, 99, 60, 60} << "complaint";
+        QTest::newRow("7 second") << QList<int>{60, 95, 60, 60, 60, 60, 60, 90, 60, 60} << "complaint";
+        QTest::newRow("top twice, 7 third") << QList<int>{90, 90, 60, 60, 60, 60, 60, 80, 60, 60} << "none";
+        QTest::newRow("5 top 7 second") << QList<int>{60, 60, 60, 60, 99, 60, 60, 90, 60, 60} << "complaint";
+        QTest::newRow("3 highest") << QList<int>{60, 61, 99, 62, 63, 64, 65, 50, 66, 67} << "none";
+        // Ranked by value: 100 is above 55, not before it as text would be.
+        QTest::newRow("numeric order") << QList<int>{55, 60, 100, 60, 60, 60, 60, 60, 60, 99} << "none";
+    }
+    void denialComplaint() {
+        QFETCH(QList<int>, br);
+        QFETCH(QString, outcome);
+        ScoreSheet s;
+        const Field personality[] = {Field::BR1, Field::BR2, Field::BR3, Field::BR4, Field::BR5,
+                                     Field::BR6A, Field::BR6B, Field::BR7, Field::BR8A, Field::BR8B};
+        for (int i = 0; i < 10; ++i) s[personality[i]] = std::to_string(br[i]);
+        s[Field::DDS] = "50";
+        s[Field::DDC] = "5";
+        s[Field::AF12xP] = "40";
+        s[Field::DDA] = "60";
+        s[Field::DDH] = "70";
+        s[Field::DDD] = "3";
+        ApplyDenialComplaintAdjustment(s);
+        QStringList part1, part2;
+        for (Field f : {Field::DCS, Field::DCC, Field::DCP, Field::DCA, Field::DCH, Field::DCD}) part1 << q(s[f]);
+        for (Field f : {Field::DC2S, Field::DC2C, Field::DC2P, Field::DC2A, Field::DC2H, Field::DC2D}) part2 << q(s[f]);
+        const QStringList inputs{"50", "5", "40", "60", "70", "3"};
+        if (outcome == "denial") {
+            QCOMPARE(part1, (QStringList{"54", "9", "42", "75", "83", "18"}));
+            QCOMPARE(part2, part1);
+        } else if (outcome == "complaint") {
+            QCOMPARE(part1, inputs);
+            QCOMPARE(part2, (QStringList{"48", "0", "34", "53", "65", "0"}));
+        } else {
+            QCOMPARE(part1, inputs);
+            QCOMPARE(part2, inputs);
+        }
+        QCOMPARE(q(s[Field::TxtNone]), outcome == "none" ? QString("2") : QString("1"));
+        QList<int> sorted = br;
+        std::sort(sorted.begin(), sorted.end());
+        for (int i = 0; i < 10; ++i) QCOMPARE(q(s[rankField(i)]), QString::number(sorted[i]));
+        QCOMPARE(s[finalField(13)], s[Field::DC2S]);
+        QCOMPARE(s[finalField(19)], s[Field::DC2D]);
+    }
+
+    void inpatient_data() {
+        QTest::addColumn<int>("statusIndex");
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("under a week") << 1 << "70,80,60" << "78,90,64";
+        QTest::newRow("1-4 weeks") << 2 << "70,80,60" << "75,87,62";
+        QTest::newRow("not inpatient") << 0 << "70,80,60" << "70,80,60";
+        QTest::newRow("over 4 weeks") << 3 << "70,80,60" << "70,80,60";
+        QTest::newRow("does not know") << 4 << "70,80,60" << "70,80,60";
+        QTest::newRow("invalid profile zeros") << 1 << "0,0,0" << "8,10,4";
+        QTest::newRow("empty inputs become 0") << 0 << ",," << "0,0,0";
+    }
+    void inpatient() {
+        QFETCH(int, statusIndex);
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        ScoreSheet s;
+        s.client.admition = status(statusIndex);
+        const QStringList ins = in.split(',');
+        s[Field::AF12xSS] = ins[0].toStdString();
+        s[Field::AF12xCC] = ins[1].toStdString();
+        s[Field::AF12xPP] = ins[2].toStdString();
+        ApplyInpatientAdjustment(s);
+        QCOMPARE(q(s[Field::AISS]) + "," + q(s[Field::AICC]) + "," + q(s[Field::AIPP]), out);
+        QCOMPARE(q(s[finalField(22)]) + "," + q(s[finalField(23)]) + "," + q(s[finalField(24)]), out);
+    }
+
+    void quickScoringRefusesEmptyStatus() {
+        ScoreSheet s = sheetWithAnswers(std::string(175, '1'), std::string(kSexMale), "");
+        s[Field::M1] = "kept";
+        MessageList sink;
+        QVERIFY(quickScore(s, syntheticInventory(), sink).refused);
+        QCOMPARE(sink.messages.size(), std::size_t(1));
+        QCOMPARE(sink.messages[0], (Message{MessageKind::Warning, kMessageTitle, text::kInpatientMissing}));
+        QCOMPARE(s[Field::M1], std::string("kept"));  // nothing cleared, nothing scored
+    }
+
+    void quickScoringEqualsSteps_data() {
+        QTest::addColumn<QString>("answers");
+        QTest::addColumn<QString>("sex");
+        QTest::addColumn<int>("statusIndex");
+        QString mixed;
+        for (int i = 1; i <= 175; ++i) mixed += QChar(i % 3 == 0 ? '2' : (i % 7 == 0 ? '0' : '1'));
+        QTest::newRow("all true man") << QString(175, '1') << QString::fromUtf8(kSexMale.data()) << 1;
+        QTest::newRow("all false woman") << QString(175, '2') << QString::fromUtf8(kSexFemale.data()) << 0;
+        QTest::newRow("mixed with gaps") << mixed << QString::fromUtf8(kSexFemale.data()) << 2;
+        QTest::newRow("no answers") << QString(175, '0') << QString::fromUtf8(kSexMale.data()) << 3;
+        QTest::newRow("no sex") << mixed << QString() << 4;
+    }
+    void quickScoringEqualsSteps() {
+        QFETCH(QString, answers);
+        QFETCH(QString, sex);
+        QFETCH(int, statusIndex);
+        const Inventory inv = syntheticInventory();
+        ScoreSheet quick = sheetWithAnswers(answers.toStdString(), sex.toStdString(), status(statusIndex));
+        ScoreSheet steps = quick;
+        MessageList quickSink, stepSink;
+        quickScore(quick, inv, quickSink);
+        quickScore(quick, inv, quickSink);  // twice in a row: the same sheet
+
+        steps.clear();
+        ReportUnanswered(steps, stepSink);
+        ScoreRaw(steps, inv);
+        ConvertBR(steps, inv, stepSink);
+        ComputeDisclosure(steps, inv);
+        ApplyDisclosureAdjustment(steps, stepSink);
+        ApplyHalfDisclosureAdjustment(steps, stepSink);
+        ApplyAnxietyDysthymiaAdjustment(steps);
+        ApplyDesirabilityDebasementAdjustment(steps);
+        ApplyDenialComplaintAdjustment(steps);
+        ApplyInpatientAdjustment(steps);
+        for (int i = 0; i < kFieldCount; ++i)
+            QCOMPARE(q(quick[static_cast<Field>(i)]), q(steps[static_cast<Field>(i)]));
+        QCOMPARE(quick.unanswered, steps.unanswered);
+        QCOMPARE(quickSink.messages.size(), 2 * stepSink.messages.size());
+        if (answers == QString(175, '0')) {
+            QCOMPARE(quick.unanswered, std::string("175"));
+            for (int pos = 0; pos < kWorksheetScales; ++pos) QCOMPARE(quick[rawField(pos)], std::string("0"));
+        }
+    }
+
+    void unansweredReport() {
+        ScoreSheet s = sheetWithAnswers(std::string(175, '1'), std::string(kSexMale), status(0));
+        MessageList sink;
+        ReportUnanswered(s, sink);
+        QVERIFY(sink.messages.empty());
+        QCOMPARE(s.unanswered, std::string("0"));
+        s.answer(3) = "";
+        s.answer(150) = "";
+        s.answer(7) = " ";  // not empty
+        ReportUnanswered(s, sink);
+        QCOMPARE(sink.messages.size(), std::size_t(1));
+        QCOMPARE(sink.messages[0].kind, MessageKind::Warning);
+        QCOMPARE(sink.messages[0].text, std::string(text::kUnansweredHead) + "\r\n\r\n 3   150  ");
+        QCOMPARE(s.unanswered, std::string("2"));
+    }
+
+    void messagesOfAnInvalidRunInOrder() {
+        // Every answer false: all raw scores but the keyed-"2" ones are low, X far below 145.
+        const Inventory inv = syntheticInventory();
+        ScoreSheet s = sheetWithAnswers(std::string(174, '2'), std::string(kSexMale), status(1));
+        MessageList sink;
+        const auto result = quickScore(s, inv, sink);
+        QCOMPARE(result.verdict, Verdict::InvalidLow);
+        QVERIFY(sink.messages.size() >= 3);
+        QCOMPARE(sink.messages.front().kind, MessageKind::Warning);  // item 175 unanswered
+        const auto n = sink.messages.size();
+        QCOMPARE(sink.messages[n - 2].title, std::string(text::kInvalidLowTitle));
+        QCOMPARE(sink.messages[n - 1].title, std::string(kAppTitle));
+        QCOMPARE(s[Field::AISS], std::string("8"));   // zeros from the half correction + 8
+        QVERIFY(s[Field::AF1].empty());
+        QVERIFY(s[finalField(3)].empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngine)
+#include "test_engine.moc"
