@@ -55,6 +55,19 @@ int correctionAmount(const std::array<std::pair<int, int>, N>& bands, double x) 
     return 0;
 }
 
+// The first entry that contains the raw score, in table order.
+const BrEntry* findEntry(const BrTable& table, double raw) {
+    if (std::trunc(raw) == raw && std::fabs(raw) < 1e9) {
+        const int r = static_cast<int>(raw);  // the usual case: compare whole numbers
+        for (const BrEntry& entry : table.entries)
+            if (r >= entry.low && r <= entry.high) return &entry;
+        return nullptr;
+    }
+    for (const BrEntry& entry : table.entries)
+        if (raw >= entry.low && raw <= entry.high) return &entry;
+    return nullptr;
+}
+
 Verdict verdictOfValue(double x) {
     if (x < kValidLow) return Verdict::InvalidLow;
     if (x > kValidHigh) return Verdict::InvalidHigh;
@@ -103,12 +116,9 @@ void ConvertBR(ScoreSheet& sheet, const Inventory& inventory, MessageSink& sink)
             br = table.floor->br;
             applied = true;
         }
-        for (const BrEntry& entry : table.entries) {
-            if (raw >= entry.low && raw <= entry.high) {
-                br = entry.br;
-                applied = true;
-                break;
-            }
+        if (const BrEntry* entry = findEntry(table, raw)) {
+            br = entry->br;
+            applied = true;
         }
         if (raw > table.ceiling.bound) {
             if (!table.ceiling.notice.empty())

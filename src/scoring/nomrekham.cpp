@@ -16,9 +16,11 @@ void ScoreRaw(ScoreSheet& sheet, const Inventory& inventory) {
         answer[n] = (text.size() == 1 && (text[0] == '1' || text[0] == '2')) ? text[0] : 0;
     }
     std::array<std::int16_t, kWorksheetScales> counter{};
+    // Branch-free: answers are unpredictable, so a comparison that only selects the
+    // weight keeps the loop fast.
     for (const KeyEntry& entry : inventory.key)
-        if (answer[entry.item] == entry.keyed)
-            counter[entry.scale] = static_cast<std::int16_t>(counter[entry.scale] + entry.weight);
+        counter[entry.scale] = static_cast<std::int16_t>(
+            counter[entry.scale] + entry.weight * (answer[entry.item] == entry.keyed));
     for (int pos = 0; pos < kWorksheetScales; ++pos)
         sheet[rawField(pos)] = std::to_string(counter[pos]);
 }

@@ -36,40 +36,44 @@ void ScoreSheet::clear() {
 }
 
 double leadingNumber(std::string_view text) {
-    std::string number;
-    number.reserve(text.size());
-    bool signSeen = false, digitSeen = false, pointSeen = false;
+    bool negative = false, signSeen = false, digitSeen = false, pointSeen = false;
+    unsigned long long mantissa = 0;
+    int digits = 0, decimals = 0;
+    std::string longForm;  // only for more digits than a 64-bit mantissa holds exactly
     for (char c : text) {
         if (isBlank(c)) continue;
         if ((c == '-' || c == '+') && !signSeen && !digitSeen && !pointSeen) {
             signSeen = true;
-            if (c == '-') number.push_back('-');
+            negative = c == '-';
         } else if (c >= '0' && c <= '9') {
             digitSeen = true;
-            number.push_back(c);
+            if (pointSeen && decimals == 16) {
+                // beyond sixteen decimals nothing changes the value noticeably
+            } else if (digits < 15) {
+                mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+                if (mantissa != 0) ++digits;
+                if (pointSeen) ++decimals;
+            } else if (!pointSeen) {
+                longForm.push_back(c);  // more integer digits than are held exactly
+            }
         } else if (c == '.' && !pointSeen) {
             pointSeen = true;
-            number.push_back('.');
         } else {
             break;
         }
     }
     if (!digitSeen) return 0.0;
-    double value = 0.0;
-    const char* begin = number.data();
-    // from_chars refuses a leading '.', so give it a zero.
-    std::string padded;
-    if (number.starts_with(".") || number.starts_with("-.")) {
-        padded = number;
-        padded.insert(number[0] == '-' ? 1 : 0, "0");
-        begin = padded.data();
-        auto [ptr, ec] = std::from_chars(begin, begin + padded.size(), value);
-        (void)ptr;
-        return ec == std::errc() ? value : 0.0;
+    double value = static_cast<double>(mantissa);
+    if (!longForm.empty()) {
+        double tail = 0.0;
+        std::from_chars(longForm.data(), longForm.data() + longForm.size(), tail);
+        value = value * std::pow(10.0, static_cast<double>(longForm.size())) + tail;
     }
-    auto [ptr, ec] = std::from_chars(begin, begin + number.size(), value);
-    (void)ptr;
-    return ec == std::errc() ? value : 0.0;
+    // Both operands are exact, so the quotient is the nearest double to the decimal.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                         1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+    if (decimals > 0) value /= kPowers[decimals];
+    return negative ? -value : value;
 }
 
 std::string numberText(double value) {
