@@ -77,16 +77,15 @@ public:
     std::optional<QString> item(const QString& code, int n) const;
     Result setItem(const QString& code, int n, const QString& value);
 
-    // Adds the Answer and/or B2 row holding only the code (B2 also the client's group
-    // when the client is registered) when the client has none.
+    // Adds the Answer and/or B2 row, holding only the code, that the client lacks.
     Result addMissingAnswerRows(const QString& code, RowsTouched* added = nullptr);
 
     // The next free code: the leading number of the last IDE row's Code plus 1, increased
     // while taken; empty when IDE is empty.
     QString proposeCode() const;
 
-    // All registered clients in storage order, one callback per client (export).
-    // The callback returns false to stop. answers is null when the client has neither row.
+    // Every client (the first IDE row of each code) in storage order with its answers,
+    // one callback per client (export). The callback returns false to stop.
     template <typename Fn> Result forEach(Fn&& fn) const;
 
     struct Row {

@@ -62,6 +62,8 @@ inline constexpr std::string_view kEducationTooLow = "تحصيلات آزمود�
 inline constexpr std::string_view kCodeTaken = "فردديگري با اين کد ثبت شده";
 inline constexpr std::string_view kAgeTooLowTitle = "مشکل در سن آزمودني";
 inline constexpr std::string_view kAgeTooLow = "سن آزمودني کمتر از 18 سال مي باشد و اين پرسشنامه براي افراد بالاي 18 سال ساخته شده است ";
+// The usual message title.
+inline constexpr std::string_view kMessageTitle = "پيام";
 // The digits-only key filter's refusal.
 inline constexpr std::string_view kDigitsOnly = "شما بايد عدد وارد كنيد";
 // Persian month names, months 1 to 12.

@@ -1,0 +1,261 @@
+#include "datafolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include "csv.h"
+#include "internal.h"
+#include "skins.h"
+#include "store.h"
+#include "texts.h"
+
+namespace zemtal::data {
+
+QString resolveDataFolder(const QString& commandLineDir) {
+    QString dir = commandLineDir;
+    if (dir.isEmpty()) dir = qEnvironmentVariable(kDataDirEnv);
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/ZEMTAL-II");
+    return QDir::cleanPath(QDir(dir).absolutePath());
+}
+
+QString dataDirArgument(const QStringList& arguments) {
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--data-dir") && i + 1 < arguments.size()) return arguments[i + 1];
+        if (a.startsWith(QLatin1String("--data-dir="))) return a.mid(11);
+    }
+    return {};
+}
+
+DataFolder::DataFolder(const QString& root) : root_(QDir::cleanPath(QDir(root).absolutePath())) {}
+
+QString DataFolder::path(const QString& name) const { return root_ + QLatin1Char('/') + name; }
+
+QString demoFolder() {
+    QStringList candidates;
+    const QString env = qEnvironmentVariable("ZEMTAL2_DEMO_DIR");
+    if (!env.isEmpty()) candidates << env;
+    if (QCoreApplication::instance()) {
+        const QString app = QCoreApplication::applicationDirPath();
+        candidates << app + QStringLiteral("/inventory/demo") << app + QStringLiteral("/../share/zemtal2/inventory/demo");
+    }
+#ifdef ZEMTAL2_DEMO_DIR
+    candidates << QStringLiteral(ZEMTAL2_DEMO_DIR);
+#endif
+    for (const QString& c : candidates)
+        if (QFileInfo(c).isDir()) return QDir::cleanPath(QDir(c).absolutePath());
+    return {};
+}
+
+namespace {
+
+QString sv(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+struct SeedRows {
+    QString table;
+    QStringList fields;
+    QList<QStringList> rows;
+};
+
+// Reads a two-column CSV file (a header line naming the columns comes first).
+bool readPairs(const QString& path, QList<QStringList>& out, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), f.errorString());
+        return false;
+    }
+    QList<QStringList> rows;
+    QString e;
+    if (!parseCsv(QString::fromUtf8(f.readAll()), rows, &e)) {
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), e);
+        return false;
+    }
+    for (int i = 1; i < rows.size(); ++i) {
+        const QStringList& r = rows[i];
+        if (r.size() == 1 && r[0].isEmpty()) continue;
+        if (r.size() < 2) {
+            *error = QStringLiteral("%1:%2: two columns expected").arg(QDir::toNativeSeparators(path)).arg(i + 1);
+            return false;
+        }
+        out << QStringList{r[0], r[1]};
+    }
+    return true;
+}
+
+// Builds a database file under a temporary name beside `path` and renames it when complete.
+bool buildDatabase(const QString& path, DbFile file, const QList<SeedRows>& content, QString* error) {
+    const QString temp = path + QStringLiteral(".seeding-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString name = QStringLiteral("zemtal2-seed:") + temp;
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(temp);
+        if (!db.open()) {
+            *error = db.lastError().text();
+            ok = false;
+        } else {
+            QSqlQuery q(db);
+            ok = q.exec(QStringLiteral("BEGIN")) && detail::createSchema(db, file, error);
+            for (const SeedRows& t : content) {
+                if (!ok) break;
+                QStringList marks;
+                for (int i = 0; i < t.fields.size(); ++i) marks << QStringLiteral("?");
+                QStringList cols;
+                for (const QString& f : t.fields) cols << quoteIdentifier(f);
+                const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(quoteIdentifier(t.table), cols.join(QStringLiteral(", ")),
+                                             marks.join(QStringLiteral(", ")));
+                for (const QStringList& row : t.rows) {
+                    QVariantList binds;
+                    for (const QString& v : row) binds << v;
+                    QSqlQuery ins(db);
+                    if (!detail::run(ins, sql, binds, error)) {
+                        ok = false;
+                        break;
+                    }
+                }
+            }
+            if (ok && !q.exec(QStringLiteral("COMMIT"))) {
+                *error = q.lastError().text();
+                ok = false;
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (ok && QFile::exists(path)) {  // someone else seeded it meanwhile: theirs stays
+        QFile::remove(temp);
+        return true;
+    }
+    if (ok && !QFile::rename(temp, path)) {
+        *error = QStringLiteral("cannot rename %1").arg(temp);
+        ok = false;
+    }
+    if (!ok) QFile::remove(temp);
+    return ok;
+}
+
+bool copyFolder(const QString& from, const QString& to, QString* error) {
+    QDir src(from);
+    if (!QDir().mkpath(to)) {
+        *error = QStringLiteral("cannot create %1").arg(QDir::toNativeSeparators(to));
+        return false;
+    }
+    const QFileInfoList entries = src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& e : entries) {
+        const QString target = to + QLatin1Char('/') + e.fileName();
+        if (e.isDir()) {
+            if (!copyFolder(e.filePath(), target, error)) return false;
+        } else if (!QFile::copy(e.filePath(), target)) {
+            *error = QStringLiteral("cannot copy %1").arg(QDir::toNativeSeparators(e.filePath()));
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir) {
+    SeedReport report;
+    if (!QFileInfo(folder.root()).isDir()) {
+        if (!QDir().mkpath(folder.root())) {
+            report.problems << QStringLiteral("The data folder %1 cannot be created")
+                                   .arg(QDir::toNativeSeparators(folder.root()));
+            return report;
+        }
+        report.created << folder.root();
+    }
+
+    auto demoFile = [&](const QString& name) {
+        return demoDir.isEmpty() ? QString() : demoDir + QLatin1Char('/') + name;
+    };
+
+    for (DbFile file : kAllDbFiles) {
+        const QString path = folder.path(fileName(file));
+        if (QFileInfo::exists(path)) continue;
+        QList<SeedRows> content;
+        switch (file) {
+        case DbFile::Main: {
+            SeedRows qus{QStringLiteral("QUS"), {QStringLiteral("ID"), QStringLiteral("MATN")}, {}};
+            QString e;
+            if (demoDir.isEmpty())
+                report.warnings << QStringLiteral("No demo inventory was found: the item texts (QUS) are empty");
+            else if (!readPairs(demoFile(QStringLiteral("items.csv")), qus.rows, &e))
+                report.warnings << QStringLiteral("The item texts (QUS) are empty: %1").arg(e);
+            content << qus;
+            content << SeedRows{QStringLiteral("Theme"),
+                                {QStringLiteral("Name"), QStringLiteral("Adress")},
+                                {{QStringLiteral("ZEMTAL-II (demo)"), QString()}}};
+            SeedRows sorrrt{QStringLiteral("sorrrt"), {QStringLiteral("id"), QStringLiteral("Name")}, {}};
+            for (int i = 1; i <= 10; ++i) sorrrt.rows << QStringList{QString::number(i), QString()};
+            content << sorrrt;
+            break;
+        }
+        case DbFile::Settings: {
+            QStringList row;
+            for (int i = 0; i < 8; ++i) row << QString();
+            row << sv(text::kCodeLabel);
+            content << SeedRows{QStringLiteral("Theme"), layoutOf(DbFile::Settings).first().fields, {row}};
+            break;
+        }
+        case DbFile::Auxiliary:
+            content << SeedRows{QStringLiteral("Test"), {QStringLiteral("Ch2")}, {{QStringLiteral("0")}}};
+            break;
+        case DbFile::Interpretation: {
+            SeedRows taff{QStringLiteral("Taff"), {QStringLiteral("code"), QStringLiteral("Topp")}, {}};
+            QString e;
+            if (demoDir.isEmpty())
+                report.warnings << QStringLiteral("No demo inventory was found: the interpretation paragraphs (Taff) are empty");
+            else if (!readPairs(demoFile(QStringLiteral("interpretation.csv")), taff.rows, &e))
+                report.warnings << QStringLiteral("The interpretation paragraphs (Taff) are empty: %1").arg(e);
+            content << taff;
+            break;
+        }
+        case DbFile::Exchange:
+            break;
+        }
+        QString e;
+        if (buildDatabase(path, file, content, &e))
+            report.created << path;
+        else
+            report.problems << QStringLiteral("The database file %1 cannot be created: %2")
+                                   .arg(QDir::toNativeSeparators(path), e);
+    }
+
+    QStringList skins;
+    if (Result r = writeSkinFiles(folder, &skins); !r) report.problems << r.error;
+    report.created += skins;
+
+    // The inventory folder is copied only when absent: a clinic's own folder is never
+    // mixed with demo files.
+    const QString inventory = folder.inventoryFolder();
+    if (!QFileInfo::exists(inventory)) {
+        if (demoDir.isEmpty()) {
+            report.warnings << QStringLiteral("No demo inventory was found to copy into %1")
+                                   .arg(QDir::toNativeSeparators(inventory));
+        } else {
+            const QString temp = inventory + QStringLiteral(".seeding-") + QUuid::createUuid().toString(QUuid::Id128);
+            QString e;
+            if (copyFolder(demoDir, temp, &e) && QDir().rename(temp, inventory)) {
+                report.created << inventory;
+            } else {
+                QDir(temp).removeRecursively();
+                report.problems << QStringLiteral("The inventory folder %1 cannot be created: %2")
+                                       .arg(QDir::toNativeSeparators(inventory), e);
+            }
+        }
+    }
+    return report;
+}
+
+}  // namespace zemtal::data

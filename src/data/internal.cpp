@@ -1,0 +1,123 @@
+#include "internal.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace zemtal::data::detail {
+
+bool run(QSqlQuery& q, const QString& sql, const QVariantList& binds, QString* error) {
+    if (!q.prepare(sql)) {
+        if (error) *error = q.lastError().text();
+        return false;
+    }
+    for (int i = 0; i < binds.size(); ++i) {
+        // A null text would be stored as NULL: every field holds text, so it is bound as "".
+        const QVariant& v = binds[i];
+        if (v.typeId() == QMetaType::QString && v.toString().isNull())
+            q.bindValue(i, QStringLiteral(""));
+        else
+            q.bindValue(i, v);
+    }
+    if (!q.exec()) {
+        if (error) *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QString resolveTable(QSqlDatabase& db, const QString& table, QString* error) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!run(q, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                               "name = ? COLLATE NOCASE ORDER BY name = ? DESC LIMIT 1"),
+             {table, table}, error))
+        return {};
+    if (q.next()) return q.value(0).toString();
+    if (error) error->clear();
+    return {};
+}
+
+QStringList tableColumns(QSqlDatabase& db, const QString& table, QString* error) {
+    QStringList cols;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // PRAGMA table_info takes no parameters; the name is quoted as an identifier and
+    // comes from sqlite_master, never from user input.
+    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)))) {
+        if (error) *error = q.lastError().text();
+        return cols;
+    }
+    while (q.next()) cols << q.value(1).toString();
+    return cols;
+}
+
+QString matchColumn(const QStringList& columns, const QString& field) {
+    for (const QString& c : columns)
+        if (c == field) return c;
+    for (const QString& c : columns)
+        if (c.compare(field, Qt::CaseInsensitive) == 0) return c;
+    return {};
+}
+
+QString layoutProblem(QSqlDatabase& db, DbFile layout) {
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        return QStringLiteral("is not a database of this program (%1)").arg(probe.lastError().text());
+    }
+    probe.finish();
+    for (const TableLayout& t : layoutOf(layout)) {
+        QString error;
+        const QString name = resolveTable(db, t.name, &error);
+        if (!error.isEmpty()) return QStringLiteral("cannot be read (%1)").arg(error);
+        if (name.isEmpty()) return QStringLiteral("lacks the table %1").arg(t.name);
+        const QStringList cols = tableColumns(db, name, &error);
+        if (!error.isEmpty()) return QStringLiteral("cannot be read (%1)").arg(error);
+        QStringList missing;
+        for (const QString& f : t.fields)
+            if (matchColumn(cols, f).isEmpty()) missing << f;
+        if (!missing.isEmpty())
+            return QStringLiteral("lacks the field%1 %2 in the table %3")
+                .arg(missing.size() > 1 ? QStringLiteral("s") : QString(),
+                     missing.join(QStringLiteral(", ")), t.name);
+        QSqlQuery rowid(db);
+        if (!rowid.exec(QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(quoteIdentifier(name))))
+            return QStringLiteral("has a table %1 without row numbers").arg(t.name);
+    }
+    return {};
+}
+
+namespace {
+QStringList indexedFields(DbFile file, const QString& table) {
+    if (file == DbFile::Main) {
+        if (table == QLatin1String("IDE")) return {"Code", "Group", "FName", "LName"};
+        if (table == QLatin1String("Answer") || table == QLatin1String("B2")) return {"Code"};
+        if (table == QLatin1String("QUS")) return {"ID"};
+    }
+    if (file == DbFile::Interpretation && table == QLatin1String("Taff")) return {"code"};
+    return {};
+}
+}  // namespace
+
+bool createSchema(QSqlDatabase& db, DbFile file, QString* error) {
+    QSqlQuery q(db);
+    for (const TableLayout& t : layoutOf(file)) {
+        QStringList cols;
+        for (const QString& f : t.fields) cols << quoteIdentifier(f) + QStringLiteral(" TEXT");
+        if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+                        .arg(quoteIdentifier(t.name), cols.join(QStringLiteral(", "))))) {
+            if (error) *error = q.lastError().text();
+            return false;
+        }
+        for (const QString& f : indexedFields(file, t.name)) {
+            const QString index = QStringLiteral("idx_%1_%2").arg(t.name, f);
+            if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                            .arg(quoteIdentifier(index), quoteIdentifier(t.name), quoteIdentifier(f)))) {
+                if (error) *error = q.lastError().text();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace zemtal::data::detail
