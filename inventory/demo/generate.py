@@ -8,6 +8,7 @@ its tests can run end to end, but the numbers mean nothing clinically.
 
 Standard library only; the output is the same on every run (fixed seeds, sorted
 output, LF line ends). Run:  python3 inventory/demo/generate.py [OUTDIR]
+      python3 inventory/demo/generate.py --check   (exit 1 when the folder is stale)
 """
 import csv
 import io
@@ -328,34 +329,57 @@ def sample_answers(key):
 
 # ---------------------------------------------------------------- output
 
-def write_csv(path, header, rows):
+def csv_text(header, rows):
     buf = io.StringIO()
     writer = csv.writer(buf, lineterminator="\n")
     writer.writerow(header)
     writer.writerows(rows)
-    with open(path, "w", encoding="utf-8", newline="") as f:
-        f.write(buf.getvalue())
+    return buf.getvalue()
+
+
+def build_files():
+    """File name -> content of every generated file."""
+    key = build_key()
+    client = {"sex": SEX_MALE, "inpatient": INPATIENT_NOT, "answers": sample_answers(key)}
+    return {
+        "item_key.csv": csv_text(["scale", "item", "keyed", "weight"], key),
+        "br_tables.csv": csv_text(["sex", "scale", "kind", "low", "high", "br", "notice"],
+                                  build_tables()),
+        "disclosure_br.csv": csv_text(["low", "high", "br"], build_disclosure()),
+        "items.csv": csv_text(["id", "text"], [(n, item_text(n)) for n in range(1, ITEMS + 1)]),
+        "interpretation.csv": csv_text(["code", "text"],
+                                       [(code, paragraph(code)) for code in INTERPRETATION_KEYS]),
+        "test_window.csv": csv_text(["key", "text"],
+                                    [("title", TEST_TITLE), ("instructions", TEST_INSTRUCTIONS)]),
+        "DEMO": "This folder holds the invented demo inventory, not clinical norms.\n",
+        "sample-client.json": json.dumps(client, ensure_ascii=False) + "\n",
+    }
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    args = sys.argv[1:]
+    check = "--check" in args
+    args = [a for a in args if a != "--check"]
+    out = args[0] if args else os.path.dirname(os.path.abspath(__file__))
+    files = build_files()
+    if check:
+        # Exit status 1 when a file of the folder differs from what this script writes.
+        stale = []
+        for name, text in files.items():
+            try:
+                with open(os.path.join(out, name), "rb") as f:
+                    same = f.read() == text.encode("utf-8")
+            except OSError:
+                same = False
+            if not same:
+                stale.append(name)
+        for name in stale:
+            print(f"{os.path.join(out, name)} differs from what generate.py writes")
+        sys.exit(1 if stale else 0)
     os.makedirs(out, exist_ok=True)
-    key = build_key()
-    write_csv(os.path.join(out, "item_key.csv"), ["scale", "item", "keyed", "weight"], key)
-    write_csv(os.path.join(out, "br_tables.csv"),
-              ["sex", "scale", "kind", "low", "high", "br", "notice"], build_tables())
-    write_csv(os.path.join(out, "disclosure_br.csv"), ["low", "high", "br"], build_disclosure())
-    write_csv(os.path.join(out, "items.csv"), ["id", "text"],
-              [(n, item_text(n)) for n in range(1, ITEMS + 1)])
-    write_csv(os.path.join(out, "interpretation.csv"), ["code", "text"],
-              [(code, paragraph(code)) for code in INTERPRETATION_KEYS])
-    write_csv(os.path.join(out, "test_window.csv"), ["key", "text"],
-              [("title", TEST_TITLE), ("instructions", TEST_INSTRUCTIONS)])
-    with open(os.path.join(out, "DEMO"), "w", encoding="utf-8", newline="") as f:
-        f.write("This folder holds the invented demo inventory, not clinical norms.\n")
-    client = {"sex": SEX_MALE, "inpatient": INPATIENT_NOT, "answers": sample_answers(key)}
-    with open(os.path.join(out, "sample-client.json"), "w", encoding="utf-8", newline="") as f:
-        f.write(json.dumps(client, ensure_ascii=False) + "\n")
+    for name, text in files.items():
+        with open(os.path.join(out, name), "w", encoding="utf-8", newline="") as f:
+            f.write(text)
 
 
 if __name__ == "__main__":
