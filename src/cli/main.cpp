@@ -1,0 +1,54 @@
+// zemtal2-cli: the scoring engine without windows. A command name selects a function;
+// a new command is one line in kCommands.
+#include "commands.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+using zemtal::cli::Args;
+
+struct Command {
+    std::string_view name;
+    int (*run)(const Args& args);
+    std::string_view summary;
+};
+
+constexpr Command kCommands[] = {
+    {"score", zemtal::cli::runScore, "score one client given as JSON (many with --jsonl)"},
+    {"batch", zemtal::cli::runBatch, "score a CSV of answer sheets into a CSV of final scores"},
+    {"check-inventory", zemtal::cli::runCheckInventory,
+     "load an inventory folder and list its deviations from the published shape"},
+};
+
+void printUsage(std::FILE* out) {
+    std::fprintf(out,
+                 "Usage: zemtal2-cli COMMAND [OPTIONS] [ARGS]\n"
+                 "\n"
+                 "Commands:\n");
+    for (const Command& c : kCommands)
+        std::fprintf(out, "  %-18.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
+                     static_cast<int>(c.summary.size()), c.summary.data());
+    std::fprintf(out, "\n'zemtal2-cli COMMAND --help' describes a command.\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        printUsage(stderr);
+        return zemtal::cli::kExitFailure;
+    }
+    const std::string_view name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        printUsage(stdout);
+        return zemtal::cli::kExitOk;
+    }
+    const Args args(argv + 2, argv + argc);
+    for (const Command& c : kCommands)
+        if (c.name == name) return c.run(args);
+    std::fprintf(stderr, "zemtal2-cli: unknown command '%s'\n\n", argv[1]);
+    printUsage(stderr);
+    return zemtal::cli::kExitFailure;
+}
