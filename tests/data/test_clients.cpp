@@ -1,0 +1,326 @@
+// Client operations: registration's three rows, deletion, item and sheet reads and writes,
+// repair of missing answer rows, all or nothing when a step fails (failures injected with
+// triggers that abort the statement), the code proposal and the registration checks.
+#include <QtTest>
+
+#include "fixture.h"
+#include "recordset.h"
+#include "registration.h"
+
+using namespace zemtal::data;
+using namespace zemtal::data::testing;
+
+class TestClients : public QObject {
+    Q_OBJECT
+private slots:
+    void createWritesThreeEmptyRows();
+    void createFailingMidwayLeavesNoTrace_data();
+    void createFailingMidwayLeavesNoTrace();
+    void removeDeletesFirstRowOfEachTable();
+    void removeFailingMidwayDeletesNothing();
+    void removeWhicheverRowsExist();
+    void itemFieldsByNumber_data();
+    void itemFieldsByNumber();
+    void wholeSheetRoundTrip();
+    void sheetWriteFailingMidwayChangesNothing();
+    void invalidAnswersRefused();
+    void addMissingAnswerRows();
+    void specialCharactersInCodes();
+    void proposeCode_data();
+    void proposeCode();
+    void registrationChecks_data();
+    void registrationChecks();
+};
+
+void TestClients::createWritesThreeEmptyRows() {
+    SeededFolder f;
+    Clients clients(f.store);
+    const Client c = sampleClient("100", "E");
+    QVERIFY(clients.create(c).ok);
+    QCOMPARE(clients.find("100"), std::optional<Client>(c));
+    const auto a = clients.answers("100");
+    QVERIFY(a);
+    QVERIFY(a->hasAnswerRow && a->hasB2Row);
+    for (const QString& item : a->items) QVERIFY(item.isEmpty());
+    RecordSet b2(f.store, DbFile::Main, "B2");
+    QVERIFY(b2.filter("Code", "100"));
+    QCOMPARE(b2.get("Group"), QString("E"));
+    QCOMPARE(f.rowCount(DbFile::Main, "Answer"), 1);
+}
+
+void TestClients::createFailingMidwayLeavesNoTrace_data() {
+    QTest::addColumn<QString>("failingTable");
+    QTest::newRow("IDE") << QString("IDE");
+    QTest::newRow("Answer") << QString("Answer");
+    QTest::newRow("B2") << QString("B2");
+}
+
+void TestClients::createFailingMidwayLeavesNoTrace() {
+    QFETCH(QString, failingTable);
+    SeededFolder f;
+    Clients clients(f.store);
+    QVERIFY(clients.create(sampleClient("1")).ok);
+    f.exec(DbFile::Main, QString("CREATE TRIGGER fail BEFORE INSERT ON \"%1\" BEGIN SELECT RAISE(ABORT, 'injected'); END")
+                             .arg(failingTable));
+    const Result r = clients.create(sampleClient("2"));
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains("2") && r.error.contains("injected"), qPrintable(r.error));
+    QVERIFY(!clients.exists("2"));
+    QVERIFY(!clients.answers("2"));
+    for (const char* t : {"IDE", "Answer", "B2"}) QCOMPARE(f.rowCount(DbFile::Main, t), 1);
+    // The connection is usable afterwards (no transaction left open).
+    f.exec(DbFile::Main, "DROP TRIGGER fail");
+    QVERIFY(clients.create(sampleClient("2")).ok);
+    QVERIFY(clients.answers("2"));
+}
+
+void TestClients::removeDeletesFirstRowOfEachTable() {
+    SeededFolder f;
+    Clients clients(f.store);
+    Client first = sampleClient("5");
+    first.firstName = "first";
+    Client second = sampleClient("5");
+    second.firstName = "second";
+    QVERIFY(clients.create(first).ok);
+    QVERIFY(clients.create(sampleClient("6")).ok);
+    QVERIFY(clients.create(second).ok);
+    QVERIFY(clients.setItem("5", 1, "1").ok);  // goes to the first Answer row
+    QCOMPARE(clients.find("5")->firstName, QString("first"));
+    RowsTouched removed;
+    QVERIFY(clients.remove("5", &removed).ok);
+    QVERIFY(removed.ide && removed.answer && removed.b2);
+    QCOMPARE(clients.find("5")->firstName, QString("second"));
+    QCOMPARE(*clients.item("5", 1), QString());  // the first Answer row went with it
+    QVERIFY(clients.exists("6"));
+    for (const char* t : {"IDE", "Answer", "B2"}) QCOMPARE(f.rowCount(DbFile::Main, t), 2);
+    QVERIFY(clients.remove("5").ok);
+    QVERIFY(!clients.exists("5"));
+    const Result none = clients.remove("5");
+    QVERIFY(!none.ok);
+    for (const char* t : {"IDE", "Answer", "B2"}) QCOMPARE(f.rowCount(DbFile::Main, t), 1);
+}
+
+void TestClients::removeFailingMidwayDeletesNothing() {
+    SeededFolder f;
+    Clients clients(f.store);
+    QVERIFY(clients.create(sampleClient("8")).ok);
+    f.exec(DbFile::Main, "CREATE TRIGGER fail BEFORE DELETE ON B2 BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    RowsTouched removed;
+    QVERIFY(!clients.remove("8", &removed).ok);
+    QVERIFY(!removed.ide && !removed.answer && !removed.b2);
+    QVERIFY(clients.exists("8"));
+    const auto a = clients.answers("8");
+    QVERIFY(a && a->hasAnswerRow && a->hasB2Row);
+}
+
+void TestClients::removeWhicheverRowsExist() {
+    SeededFolder f;
+    Clients clients(f.store);
+    QVERIFY(clients.create(sampleClient("3")).ok);
+    f.exec(DbFile::Main, "DELETE FROM Answer");
+    RowsTouched removed;
+    QVERIFY(clients.remove("3", &removed).ok);
+    QVERIFY(removed.ide && !removed.answer && removed.b2);
+    QCOMPARE(f.rowCount(DbFile::Main, "B2"), 0);
+}
+
+void TestClients::itemFieldsByNumber_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("1") << 1 << QString("Answer");
+    QTest::newRow("99") << 99 << QString("Answer");
+    QTest::newRow("100") << 100 << QString("Answer");
+    QTest::newRow("101") << 101 << QString("B2");
+    QTest::newRow("175") << 175 << QString("B2");
+}
+
+void TestClients::itemFieldsByNumber() {
+    QFETCH(int, item);
+    QFETCH(QString, table);
+    SeededFolder f;
+    Clients clients(f.store);
+    QVERIFY(clients.create(sampleClient("1")).ok);
+    QVERIFY(clients.setItem("1", item, "2").ok);
+    RecordSet rs(f.store, DbFile::Main, table);
+    QVERIFY(rs.filter("Code", "1"));
+    QCOMPARE(rs.get(QString::number(item)), QString("2"));
+    const auto a = clients.answers("1");
+    for (int n = 1; n <= 175; ++n) QCOMPARE(a->items[n - 1], n == item ? QString("2") : QString());
+    QCOMPARE(*clients.item("1", item), QString("2"));
+    QVERIFY(!clients.item("1", 0));
+    QVERIFY(!clients.item("1", 176));
+    QVERIFY(!clients.setItem("1", 176, "1").ok);
+}
+
+void TestClients::wholeSheetRoundTrip() {
+    SeededFolder f;
+    Clients clients(f.store);
+    QVERIFY(clients.create(sampleClient("42")).ok);
+    QVERIFY(clients.create(sampleClient("420")).ok);
+    AnswerSheet sheet;
+    for (int n = 1; n <= 175; ++n) sheet[n - 1] = n % 7 == 0 ? QString() : QString::number(1 + n % 2);
+    QVERIFY(clients.setAnswers("42", sheet).ok);
+    QCOMPARE(clients.answers("42")->items, sheet);
+    const auto other = clients.answers("420");
+    for (const QString& item : other->items) QVERIFY(item.isEmpty());
+    // Unregistered: refused, nothing written.
+    QVERIFY(!clients.setAnswers("43", sheet).ok);
+    QVERIFY(!clients.answers("43"));
+}
+
+void TestClients::sheetWriteFailingMidwayChangesNothing() {
+    SeededFolder f;
+    Clients clients(f.store);
+    QVERIFY(clients.create(sampleClient("1")).ok);
+    f.exec(DbFile::Main, "CREATE TRIGGER fail BEFORE UPDATE ON B2 BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    AnswerSheet sheet;
+    sheet.fill(QString("1"));
+    QVERIFY(!clients.setAnswers("1", sheet).ok);
+    const auto after = clients.answers("1");
+    for (const QString& item : after->items) QVERIFY(item.isEmpty());
+}
+
+void TestClients::invalidAnswersRefused() {
+    SeededFolder f;
+    Clients clients(f.store);
+    QVERIFY(clients.create(sampleClient("1")).ok);
+    AnswerSheet sheet;
+    sheet[150] = "3";
+    const Result r = clients.setAnswers("1", sheet);
+    QVERIFY(!r.ok);
+    QVERIFY(r.error.contains("151"));
+    QVERIFY(!clients.setItem("1", 5, "yes").ok);
+    QCOMPARE(*clients.item("1", 5), QString());
+}
+
+void TestClients::addMissingAnswerRows() {
+    SeededFolder f;
+    Clients clients(f.store);
+    QVERIFY(clients.create(sampleClient("77")).ok);
+    f.exec(DbFile::Main, "DELETE FROM B2");
+    QVERIFY(!clients.setItem("77", 120, "1").ok);
+    RowsTouched added;
+    QVERIFY(clients.addMissingAnswerRows("77", &added).ok);
+    QVERIFY(!added.answer && added.b2);
+    QCOMPARE(f.rowCount(DbFile::Main, "Answer"), 1);
+    QCOMPARE(f.rowCount(DbFile::Main, "B2"), 1);
+    QVERIFY(clients.setItem("77", 120, "1").ok);
+    QVERIFY(clients.addMissingAnswerRows("77", &added).ok);
+    QVERIFY(!added.answer && !added.b2);
+    QCOMPARE(f.rowCount(DbFile::Main, "B2"), 1);
+    // A whole-sheet write adds a missing row within its own transaction.
+    f.exec(DbFile::Main, "DELETE FROM Answer");
+    AnswerSheet sheet;
+    sheet.fill(QString("2"));
+    QVERIFY(clients.setAnswers("77", sheet).ok);
+    QCOMPARE(clients.answers("77")->items, sheet);
+}
+
+void TestClients::specialCharactersInCodes() {
+    SeededFolder f;
+    Clients clients(f.store);
+    const QStringList codes{"O'Neil", "1' OR '1'='1", "50%", "a_b", "back\\slash", "\"q\"", "12", "012"};
+    for (const QString& code : codes) QVERIFY(clients.create(sampleClient(code)).ok);
+    for (const QString& code : codes) {
+        QVERIFY(clients.setItem(code, 3, "1").ok);
+        QCOMPARE(clients.find(code)->code, code);
+        QCOMPARE(*clients.item(code, 3), QString("1"));
+    }
+    QVERIFY(!clients.exists("1"));
+    QVERIFY(!clients.exists("5%"));
+    QVERIFY(!clients.exists("a%"));
+    QVERIFY(clients.remove("1' OR '1'='1").ok);
+    QCOMPARE(f.rowCount(DbFile::Main, "IDE"), codes.size() - 1);
+}
+
+void TestClients::proposeCode_data() {
+    QTest::addColumn<QStringList>("registered");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << QStringList{} << QString();
+    QTest::newRow("5,6") << QStringList{"5", "6"} << QString("7");
+    QTest::newRow("7,5") << QStringList{"7", "5"} << QString("6");
+    QTest::newRow("10,9 -> 10 taken") << QStringList{"10", "9"} << QString("11");
+    QTest::newRow("letters") << QStringList{"abc"} << QString("1");
+    QTest::newRow("leading digits") << QStringList{"12abc"} << QString("13");
+    QTest::newRow("leading zeros") << QStringList{"009"} << QString("10");
+    QTest::newRow("99 carries") << QStringList{"99"} << QString("100");
+    QTest::newRow("beyond 64 bits") << QStringList{"99999999999999999999"} << QString("100000000000000000000");
+    QTest::newRow("1 taken chain") << QStringList{"2", "3", "1"} << QString("4");
+}
+
+void TestClients::proposeCode() {
+    QFETCH(QStringList, registered);
+    QFETCH(QString, expected);
+    SeededFolder f;
+    Clients clients(f.store);
+    for (const QString& code : registered) QVERIFY(clients.create(sampleClient(code)).ok);
+    QCOMPARE(clients.proposeCode(), expected);
+}
+
+void TestClients::registrationChecks_data() {
+    using zemtal::data::text::kEducations;
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("delay");
+    const QString taken = "1";
+    QTest::newRow("all filled") << QString() << QString() << QString() << 0;
+    QTest::newRow("code empty") << "code" << "" << sv(text::kCodeEmpty) << 1000;
+    QTest::newRow("first name empty") << "firstName" << "" << sv(text::kFirstNameEmpty) << 1000;
+    QTest::newRow("last name empty") << "lastName" << "" << sv(text::kLastNameEmpty) << 1000;
+    QTest::newRow("sex empty") << "sex" << "" << sv(text::kSexEmpty) << 1000;
+    QTest::newRow("age empty") << "age" << "" << sv(text::kAgeEmpty) << 1000;
+    QTest::newRow("marital empty") << "marital" << "" << sv(text::kMaritalEmpty) << 1000;
+    QTest::newRow("inpatient empty") << "admition" << "" << sv(text::kInpatientEmpty) << 1000;
+    QTest::newRow("group empty") << "group" << "" << sv(text::kGroupEmpty) << 1000;
+    QTest::newRow("education empty") << "education" << "" << sv(text::kEducationEmpty) << 1000;
+    QTest::newRow("education first entry") << "education" << sv(kEducations[0]) << sv(text::kEducationTooLow) << 2000;
+    QTest::newRow("education second entry") << "education" << sv(kEducations[1]) << QString() << 0;
+    QTest::newRow("code taken") << "code" << taken << sv(text::kCodeTaken) << 1000;
+    QTest::newRow("age 18") << "age" << "18" << QString() << 0;
+    QTest::newRow("age 017") << "age" << "017" << sv(text::kAgeTooLow) << 2000;
+    QTest::newRow("age 17") << "age" << "17" << sv(text::kAgeTooLow) << 2000;
+    QTest::newRow("age 0") << "age" << "0" << sv(text::kAgeTooLow) << 2000;
+    QTest::newRow("age huge") << "age" << "99999999999999999999" << QString() << 0;
+    QTest::newRow("age pasted text") << "age" << "2a" << sv(text::kDigitsOnly) << 1000;
+    QTest::newRow("age negative") << "age" << "-30" << sv(text::kDigitsOnly) << 1000;
+    QTest::newRow("every field empty: only the code") << "*all*" << "" << sv(text::kCodeEmpty) << 1000;
+    QTest::newRow("taken code with age 17: the duplicate") << "*taken17*" << "" << sv(text::kCodeTaken) << 1000;
+}
+
+void TestClients::registrationChecks() {
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, text);
+    QFETCH(int, delay);
+    SeededFolder f;
+    Clients clients(f.store);
+    QVERIFY(clients.create(sampleClient("1")).ok);
+    Client c = sampleClient("2");
+    QHash<QString, QString*> fields{{"code", &c.code},       {"firstName", &c.firstName}, {"lastName", &c.lastName},
+                                    {"sex", &c.sex},         {"age", &c.age},             {"marital", &c.marital},
+                                    {"admition", &c.admition}, {"group", &c.group},       {"education", &c.education}};
+    if (field == "*all*") {
+        for (QString* v : fields) v->clear();
+    } else if (field == "*taken17*") {
+        c.code = "1";
+        c.age = "17";
+    } else if (!field.isEmpty()) {
+        *fields.value(field) = value;
+    }
+    const auto refusal = checkRegistration(c, clients);
+    if (text.isEmpty()) {
+        QVERIFY2(!refusal, refusal ? qPrintable(refusal->text) : "");
+        return;
+    }
+    QVERIFY(refusal);
+    QCOMPARE(refusal->text, text);
+    QCOMPARE(refusal->delayMs, delay);
+    const QString title = text == sv(text::kAgeTooLow)         ? sv(text::kAgeTooLowTitle)
+                          : text == sv(text::kEducationTooLow) ? sv(text::kEducationTooLowTitle)
+                                                               : sv(text::kMessageTitle);
+    QCOMPARE(refusal->title, title);
+}
+
+QTEST_GUILESS_MAIN(TestClients)
+#include "test_clients.moc"
