@@ -20,6 +20,7 @@ struct Recorded {
     MessageKind kind = MessageKind::Plain;
     QString title;
     QString text;
+    int delayMs = 0;  // the self-closing box's delay; 0 for every other interaction
 };
 
 class Dialogs {
@@ -36,11 +37,14 @@ public:
     // Input box; cancelling returns the empty text.
     static QString input(QWidget* parent, const QString& title, const QString& prompt,
                          const QString& defaultText = QString());
-    // File choosers; cancelling returns the empty text.
+    // File choosers; cancelling returns the empty text. The save chooser does not ask about
+    // an existing file: the caller asks its own question.
     static QString openFile(QWidget* parent, const QString& title, const QString& dir,
                             const QString& filter);
     static QString saveFile(QWidget* parent, const QString& title, const QString& dir,
                             const QString& filter);
+    // A modal box with the error icon and an OK button (failures of copies and writes).
+    static void error(QWidget* parent, const QString& title, const QString& text);
 
     // ---- test hooks ----
     // While scripted, nothing is shown: every call is recorded, questions, inputs and file
@@ -51,6 +55,8 @@ public:
     static void pushAnswer(const QVariant& answer);
     static const std::vector<Recorded>& recorded();
     static void clearRecorded();
+    // The texts of the recorded interactions, in order (handy in test failure output).
+    static QStringList recordedTexts();
 };
 
 // Shows engine messages through the facade.

@@ -1,0 +1,296 @@
+#include "frmbackup.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "appcontext.h"
+#include "apptexts.h"
+#include "backup.h"
+#include "dialogs.h"
+#include "fileops.h"
+#include "module7.h"
+#include "owntexts.h"
+#include "skin.h"
+#include "uihelpers.h"
+
+namespace zemtal::ui {
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// Runs the job on a worker thread while this thread keeps handling window events.
+data::Result runKeepingResponsive(const std::function<data::Result()>& job)
+{
+    data::Result result;
+    QEventLoop loop;
+    QThread* worker = QThread::create([&] { result = job(); });
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    return result;
+}
+
+} // namespace
+
+Frmbackup::Frmbackup(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
+{
+    setObjectName(QStringLiteral("Frmbackup"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlag(Qt::Window);
+    setWindowTitle(u8(own::kBackupTitle));
+
+    date_ = new QLabel(this);
+    date_->setObjectName(QStringLiteral("LblDate"));
+    time_ = new QLabel(this);
+    time_->setObjectName(QStringLiteral("LblTime"));
+    auto* clockRow = new QHBoxLayout;
+    clockRow->addWidget(new QLabel(u8(own::kTodayLabel), this));
+    clockRow->addWidget(date_);
+    clockRow->addSpacing(24);
+    clockRow->addWidget(new QLabel(u8(own::kTimeLabel), this));
+    clockRow->addWidget(time_);
+    clockRow->addStretch();
+
+    // Backup.
+    backupPath_ = new QLineEdit(this);
+    backupPath_->setObjectName(QStringLiteral("TxtBackupPath"));
+    backupPath_->setLayoutDirection(Qt::LeftToRight);
+    auto* chooseDest = makeButton(QStringLiteral("CmdChooseBackup"), u8(text::kChooser), this);
+    auto* doBackup = makeButton(QStringLiteral("CmdBackup"), u8(text::kCmdBackup), this);
+    auto* backupBox = new QGroupBox(u8(own::kBackupBox), this);
+    auto* bl = new QGridLayout(backupBox);
+    bl->addWidget(new QLabel(u8(own::kBackupPathLabel), backupBox), 0, 0);
+    bl->addWidget(backupPath_, 0, 1);
+    bl->addWidget(chooseDest, 0, 2);
+    bl->addWidget(doBackup, 1, 1, Qt::AlignLeading);
+    bl->setColumnStretch(1, 1);
+
+    // Restore.
+    restorePath_ = new QLineEdit(this);
+    restorePath_->setObjectName(QStringLiteral("TxtRestorePath"));
+    restorePath_->setLayoutDirection(Qt::LeftToRight);
+    auto* chooseSrc = makeButton(QStringLiteral("CmdChooseRestore"), u8(text::kChooser), this);
+    auto* doRestore = makeButton(QStringLiteral("CmdRestore"), u8(text::kCmdRestore), this);
+    auto* restoreBox = new QGroupBox(u8(own::kRestoreBox), this);
+    auto* rl = new QGridLayout(restoreBox);
+    rl->addWidget(new QLabel(u8(own::kRestorePathLabel), restoreBox), 0, 0);
+    rl->addWidget(restorePath_, 0, 1);
+    rl->addWidget(chooseSrc, 0, 2);
+    rl->addWidget(doRestore, 1, 1, Qt::AlignLeading);
+    rl->setColumnStretch(1, 1);
+
+    // The guide.
+    guide_ = new QFrame(this);
+    guide_->setObjectName(QStringLiteral("PanelGuide"));
+    guide_->setFrameShape(QFrame::StyledPanel);
+    auto* guideText = new QLabel(u8(own::kBackupGuide), guide_);
+    guideText->setWordWrap(true);
+    auto* closeGuide = makeButton(QStringLiteral("CmdCloseGuide"), u8(text::kClose), guide_);
+    auto* gl = new QVBoxLayout(guide_);
+    gl->addWidget(guideText);
+    gl->addWidget(closeGuide, 0, Qt::AlignLeading);
+    guide_->hide();
+
+    auto* help = makeButton(QStringLiteral("CmdGuide"), u8(text::kCmdGuide), this);
+    auto* exit = makeButton(QStringLiteral("CmdExit"), u8(text::kCmdExit), this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(help);
+    bottom->addStretch();
+    bottom->addWidget(exit);
+
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(20, 16, 20, 16);
+    box->setSpacing(12);
+    box->addLayout(clockRow);
+    box->addWidget(backupBox);
+    box->addWidget(restoreBox);
+    box->addWidget(guide_);
+    box->addStretch();
+    box->addLayout(bottom);
+
+    controls_ = {backupPath_, restorePath_, chooseDest, chooseSrc, doBackup, doRestore, help, exit};
+
+    connect(chooseDest, &QPushButton::clicked, this, &Frmbackup::chooseDestination);
+    connect(chooseSrc, &QPushButton::clicked, this, &Frmbackup::chooseSource);
+    connect(doBackup, &QPushButton::clicked, this, &Frmbackup::backup);
+    connect(doRestore, &QPushButton::clicked, this, &Frmbackup::restore);
+    connect(help, &QPushButton::clicked, guide_, &QWidget::show);
+    connect(closeGuide, &QPushButton::clicked, guide_, &QWidget::hide);
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+
+    clock_ = new QTimer(this);
+    clock_->setInterval(1000);
+    connect(clock_, &QTimer::timeout, this, &Frmbackup::tick);
+    clock_->start();
+    tick();
+
+    skin::applyCurrent(this, ctx_.folder);
+    resize(760, sizeHint().height());
+}
+
+void Frmbackup::tick()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    date_->setText(data::Module7::persianDate(now.date(), 4));
+    time_->setText(Backup::timeText(now.time()));
+}
+
+QString Frmbackup::backupFolder() const
+{
+    const QString dir = ctx_.folder.backupFolder();
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void Frmbackup::chooseDestination()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString proposed = QDir(backupFolder()).filePath(Backup::proposedName(now.date(), now.time()));
+    const QString path = Dialogs::saveFile(this, u8(own::kChooseBackup), proposed, Backup::chooserFilter());
+    if (!path.isEmpty())
+        backupPath_->setText(QDir::toNativeSeparators(path));
+}
+
+void Frmbackup::chooseSource()
+{
+    const QString path = Dialogs::openFile(this, u8(own::kChooseRestore), backupFolder(),
+                                           Backup::chooserFilter());
+    if (!path.isEmpty())
+        restorePath_->setText(QDir::toNativeSeparators(path));
+}
+
+void Frmbackup::setBusy(bool busy)
+{
+    busy_ = busy;
+    for (QWidget* w : controls_)
+        w->setEnabled(!busy);
+    if (busy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+bool Frmbackup::backup()
+{
+    if (busy_)
+        return false;
+    const QString path = QDir::fromNativeSeparators(backupPath_->text().trimmed());
+    if (path.isEmpty()) {
+        Dialogs::message(this, MessageKind::Warning, u8(text::kErrTitle), u8(text::kNeedBackupPath));
+        return false;
+    }
+    if (QFileInfo::exists(path)
+        && !Dialogs::question(this, QString::fromUtf8(kMessageTitle), u8(text::kReplaceBackup))) {
+        Dialogs::message(this, MessageKind::Information, QString::fromUtf8(kMessageTitle),
+                         u8(text::kBackupNotMade));
+        return false;
+    }
+
+    const QString live = ctx_.store.filePath(data::DbFile::Main);
+    if (QFileInfo(path).absoluteFilePath() == QFileInfo(live).absoluteFilePath()) {
+        Dialogs::error(this, QString::fromUtf8(kMessageTitle),
+                       u8(text::kCopyFailed) + QStringLiteral("\n") + QDir::toNativeSeparators(path));
+        return false;
+    }
+    // Nobody may write to the database while its bytes are copied: the copy holds the
+    // database's write lock (a transaction that changes nothing) until it is done.
+    setBusy(true);
+    QSqlDatabase db = ctx_.store.database(data::DbFile::Main);
+    const data::Result locked = data::beginTransaction(db, QStringLiteral("The backup"));
+    Backup::CopyResult copy;
+    if (!locked) {
+        copy = {false, locked.error};
+    } else {
+        copy = Backup::copyFile(live, path,
+                                [] { QCoreApplication::processEvents(); });
+        data::rollbackTransaction(db);
+    }
+    setBusy(false);
+
+    if (!copy.ok) {
+        Dialogs::error(this, QString::fromUtf8(kMessageTitle),
+                       u8(text::kCopyFailed) + QStringLiteral("\n") + copy.error);
+        return false;
+    }
+    Dialogs::message(this, MessageKind::Information, QString::fromUtf8(kMessageTitle), u8(text::kBackupMade));
+    endProgram();
+    return true;
+}
+
+bool Frmbackup::restore()
+{
+    if (busy_)
+        return false;
+    const QString path = QDir::fromNativeSeparators(restorePath_->text().trimmed());
+    if (path.isEmpty()) {
+        Dialogs::message(this, MessageKind::Warning, u8(text::kErrTitle), u8(text::kNeedRestorePath));
+        return false;
+    }
+    if (!Dialogs::question(this, QString::fromUtf8(kMessageTitle), u8(text::kConfirmRestore))) {
+        Dialogs::message(this, MessageKind::Information, QString::fromUtf8(kMessageTitle),
+                         u8(text::kRestoreNotDone));
+        return false;
+    }
+
+    setBusy(true);
+    // This thread lets go of the database file before it is replaced.
+    ctx_.store.closeAll();
+    const data::Store& store = ctx_.store;
+    bool refused = false;
+    const data::Result r = runKeepingResponsive([&store, &path, &refused]() -> data::Result {
+        data::Result checked = data::checkDatabaseFile(path, data::DbFile::Main);
+        data::Result out;
+        if (!checked) {
+            refused = true;
+            out = checked;
+        } else {
+            out = data::replaceDatabaseFile(store, data::DbFile::Main, path);
+        }
+        store.closeAll();   // the worker's own connections
+        return out;
+    });
+    setBusy(false);
+
+    if (!r) {
+        if (refused)
+            Dialogs::message(this, MessageKind::Warning, u8(text::kErrTitle),
+                             u8(own::kRestoreRefused) + QStringLiteral("\n\n") + r.error);
+        else
+            Dialogs::message(this, MessageKind::Warning, u8(text::kErrTitle),
+                             r.error + QStringLiteral("\n") + u8(text::kCloseOtherWindows));
+        return false;
+    }
+    Dialogs::message(this, MessageKind::Information, QString::fromUtf8(kMessageTitle), u8(text::kRestored));
+    endProgram();
+    return true;
+}
+
+void Frmbackup::closeEvent(QCloseEvent* event)
+{
+    if (busy_) {
+        event->ignore();   // the copy finishes first
+        return;
+    }
+    clock_->stop();
+    event->accept();
+    endProgram();
+}
+
+} // namespace zemtal::ui

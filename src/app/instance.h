@@ -1,0 +1,34 @@
+#pragma once
+// Only one copy of the program works on a data folder at a time. The lock is a QLockFile
+// in the data folder: it holds the owner's process id, so a lock left behind by a run that
+// crashed is recognised as stale and taken over; a running copy's lock never goes stale
+// by age.
+#include <QLockFile>
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace zemtal::ui {
+
+inline constexpr char kLockFile[] = "zemtal2.lock";
+
+class SingleInstance {
+public:
+    explicit SingleInstance(const QString& dataRoot);
+    // True when this process now holds the lock (or already did).
+    bool acquire();
+    bool held() const { return held_; }
+    QString lockPath() const { return path_; }
+
+private:
+    QString path_;
+    std::unique_ptr<QLockFile> lock_;
+    bool held_ = false;
+};
+
+// Start-up step 1: when another copy holds the lock, shows "برنامه در حال اجراست"
+// (title "Warnnig", information icon) and returns false; the caller then ends.
+bool claimSingleInstance(SingleInstance& instance, QWidget* parent = nullptr);
+
+} // namespace zemtal::ui

@@ -1,0 +1,44 @@
+// zemtal2: the application.
+#include <QApplication>
+#include <QDir>
+
+#include "appcontext.h"
+#include "appearance.h"
+#include "datafolder.h"
+#include "dialogs.h"
+#include "frm1.h"
+#include "instance.h"
+#include "owntexts.h"
+
+using namespace zemtal;
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    ui::setUpApplication(app);
+
+    const QString root = data::resolveDataFolder(data::dataDirArgument(QApplication::arguments()));
+    QDir().mkpath(root);
+
+    // Only one copy works on the data folder.
+    ui::SingleInstance instance(root);
+    if (!ui::claimSingleInstance(instance))
+        return 1;
+
+    // First start: the folder is filled; nothing that exists is touched.
+    const data::DataFolder folder(root);
+    const data::SeedReport seeded = data::seedDataFolder(folder);
+    QStringList problems = seeded.problems;
+    ui::AppContext ctx(root);
+    if (problems.isEmpty())
+        problems = ctx.store.checkFiles();
+    if (!problems.isEmpty()) {
+        ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(ui::own::kDataFolderProblem),
+                             QDir::toNativeSeparators(root) + QStringLiteral("\n\n")
+                                 + problems.join(QStringLiteral("\n")));
+        return 2;
+    }
+
+    ui::Frm1::open(ctx);
+    return QApplication::exec();
+}
