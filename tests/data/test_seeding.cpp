@@ -1,0 +1,193 @@
+// First start: the data folder is created and seeded with every file, table and row; a
+// second start (or a folder with files of its own) changes nothing; the data folder is
+// resolved from the command line, then the environment, then the user's data location.
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include "csv.h"
+#include "fileops.h"
+#include "fixture.h"
+#include "recordset.h"
+#include "settings.h"
+#include "skins.h"
+
+using namespace zemtal::data;
+using namespace zemtal::data::testing;
+
+namespace {
+QList<QStringList> csvRows(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QList<QStringList> rows;
+    parseCsv(QString::fromUtf8(f.readAll()), rows);
+    rows.removeFirst();
+    return rows;
+}
+QByteArray bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+}  // namespace
+
+class TestSeeding : public QObject {
+    Q_OBJECT
+private slots:
+    void freshFolderIsComplete();
+    void secondStartChangesNothing();
+    void existingFilesAreKept();
+    void missingDemoContentIsReported();
+    void dataFolderResolution();
+    void csvParsing_data();
+    void csvParsing();
+};
+
+void TestSeeding::freshFolderIsComplete() {
+    QTemporaryDir temp;
+    DataFolder folder(temp.path() + "/new/ZEMTAL-II");
+    const SeedReport r = seedDataFolder(folder, demoDir());
+    QVERIFY2(r.ok(), qPrintable(r.problems.join('\n')));
+    QVERIFY2(r.warnings.isEmpty(), qPrintable(r.warnings.join('\n')));
+    for (DbFile file : kAllDbFiles) {
+        const Result c = checkDatabaseFile(folder.path(fileName(file)), file);
+        QVERIFY2(c.ok, qPrintable(c.error));
+    }
+    Store store(folder);
+    QVERIFY(store.checkFiles().isEmpty());
+    // QUS holds items.csv in its order.
+    const QList<QStringList> items = csvRows(demoDir() + "/items.csv");
+    QCOMPARE(items.size(), 175);
+    RecordSet qus(store, DbFile::Main, "QUS");
+    QCOMPARE(qus.rows({"ID", "MATN"}), items);
+    QVERIFY(qus.filter("ID", "175"));
+    QCOMPARE(qus.get("MATN"), items.last()[1]);
+    RecordSet taff(store, DbFile::Interpretation, "Taff");
+    const QList<QStringList> paragraphs = csvRows(demoDir() + "/interpretation.csv");
+    QVERIFY(!paragraphs.isEmpty());
+    QCOMPARE(taff.rows({"code", "Topp"}), paragraphs);
+    // The single rows.
+    RecordSet settings(store, DbFile::Settings, "Theme");
+    QCOMPARE(settings.count(), 1);
+    QCOMPARE(settings.get("T7"), sv(text::kCodeLabel));
+    for (const char* t : {"Name", "Adress", "T1", "T2", "T3", "T4", "T5", "T6"}) QCOMPARE(settings.get(t), QString());
+    RecordSet test(store, DbFile::Auxiliary, "Test");
+    QCOMPARE(test.count(), 1);
+    QCOMPARE(test.get("Ch2"), QString("0"));
+    RecordSet theme(store, DbFile::Main, "Theme");
+    QCOMPARE(theme.count(), 1);
+    QVERIFY(!theme.get("Name").isEmpty());
+    RecordSet sorrrt(store, DbFile::Main, "sorrrt");
+    QCOMPARE(sorrrt.count(), 10);
+    for (const char* t : {"IDE", "Answer", "B2"}) QCOMPARE(RecordSet(store, DbFile::Main, t).count(), 0);
+    RecordSet exchange(store, DbFile::Exchange, "B2");
+    QVERIFY(exchange.isValid());
+    QCOMPARE(exchange.count(), 0);
+    store.closeAll();
+    // Skins and the skin list file.
+    for (int n = 1; n <= 48; ++n) QCOMPARE(QString::fromUtf8(bytes(skinFile(folder, n))), skinStyleSheet(n));
+    QVERIFY(!QFile::exists(skinFile(folder, 49)));
+    QCOMPARE(bytes(folder.skinListFile()), QByteArray("1"));
+    QCOMPARE(currentSkinStyleSheet(folder), skinStyleSheet(1));
+    // The inventory folder is a copy of the demo.
+    for (const QString& name : QDir(demoDir()).entryList(QDir::Files))
+        QCOMPARE(bytes(folder.inventoryFolder() + "/" + name), bytes(demoDir() + "/" + name));
+    // No temporary file is left behind.
+    for (const QString& name : QDir(folder.root()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        QVERIFY2(!name.contains("seeding"), qPrintable(name));
+}
+
+void TestSeeding::secondStartChangesNothing() {
+    SeededFolder f;
+    Clients clients(f.store);
+    QVERIFY(clients.create(sampleClient("1")).ok);
+    QVERIFY(writeCurrentSkin(f.folder, 12).ok);
+    f.store.closeAll();
+    QFile::remove(skinFile(f.folder, 7));
+    const QByteArray main = bytes(f.store.filePath(DbFile::Main));
+    const SeedReport again = seedDataFolder(f.folder, demoDir());
+    QVERIFY(again.ok());
+    QCOMPARE(again.created, QStringList{skinFile(f.folder, 7)});  // only what was missing
+    QCOMPARE(bytes(f.store.filePath(DbFile::Main)), main);
+    QCOMPARE(currentSkinField(f.folder), QString("12"));
+    QCOMPARE(currentSkinStyleSheet(f.folder), skinStyleSheet(12));
+    QVERIFY(Clients(f.store).exists("1"));
+}
+
+void TestSeeding::existingFilesAreKept() {
+    QTemporaryDir temp;
+    DataFolder folder(temp.path());
+    QFile junk(folder.path(kInterpretationDatabaseFile));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("clinic's own file");
+    junk.close();
+    QDir().mkpath(folder.inventoryFolder());
+    QFile key(folder.inventoryFolder() + "/item_key.csv");
+    QVERIFY(key.open(QIODevice::WriteOnly));
+    key.write("licensed");
+    key.close();
+    const SeedReport r = seedDataFolder(folder, demoDir());
+    QVERIFY(r.ok());
+    QCOMPARE(bytes(folder.path(kInterpretationDatabaseFile)), QByteArray("clinic's own file"));
+    QVERIFY(!r.created.contains(folder.path(kInterpretationDatabaseFile)));
+    // A clinic's inventory folder gets no demo files mixed in.
+    QCOMPARE(QDir(folder.inventoryFolder()).entryList(QDir::Files), QStringList{"item_key.csv"});
+    Store store(folder);
+    const QStringList problems = store.checkFiles();
+    QCOMPARE(problems.size(), 1);
+    QVERIFY(problems[0].contains(kInterpretationDatabaseFile));
+    QCOMPARE(bytes(folder.path(kInterpretationDatabaseFile)), QByteArray("clinic's own file"));
+}
+
+void TestSeeding::missingDemoContentIsReported() {
+    QTemporaryDir temp, emptyDemo;
+    DataFolder folder(temp.path() + "/d");
+    const SeedReport r = seedDataFolder(folder, emptyDemo.path());
+    QVERIFY(r.ok());
+    QCOMPARE(r.warnings.size(), 2);  // items.csv and interpretation.csv
+    QVERIFY(r.warnings.join(' ').contains("items.csv"));
+    Store store(folder);
+    QVERIFY(store.checkFiles().isEmpty());
+    QCOMPARE(RecordSet(store, DbFile::Main, "QUS").count(), 0);
+    store.closeAll();
+}
+
+void TestSeeding::dataFolderResolution() {
+    const QByteArray saved = qgetenv(kDataDirEnv);
+    qputenv(kDataDirEnv, "/tmp/from-env");
+    QCOMPARE(resolveDataFolder("/tmp/from-cli/"), QString("/tmp/from-cli"));
+    QCOMPARE(resolveDataFolder(), QString("/tmp/from-env"));
+    qunsetenv(kDataDirEnv);
+    QVERIFY(resolveDataFolder().endsWith("/.local/share/ZEMTAL-II") || resolveDataFolder().endsWith("/ZEMTAL-II"));
+    if (!saved.isEmpty()) qputenv(kDataDirEnv, saved);
+    QCOMPARE(dataDirArgument({"score", "--data-dir", "/x y"}), QString("/x y"));
+    QCOMPARE(dataDirArgument({"--data-dir=/z"}), QString("/z"));
+    QCOMPARE(dataDirArgument({"--data-dir"}), QString());
+}
+
+void TestSeeding::csvParsing_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::newRow("plain") << "a,b\n1,2\n" << QList<QStringList>{{"a", "b"}, {"1", "2"}};
+    QTest::newRow("crlf, no final break") << "a,b\r\n1,2" << QList<QStringList>{{"a", "b"}, {"1", "2"}};
+    QTest::newRow("quoted comma and quote") << "1,\"x, \"\"y\"\"\"\n" << QList<QStringList>{{"1", "x, \"y\""}};
+    QTest::newRow("line break in field") << "1,\"a\nb\"\n" << QList<QStringList>{{"1", "a\nb"}};
+    QTest::newRow("bom and empty field") << QString(QChar(0xFEFF)) + "id,\n" << QList<QStringList>{{"id", ""}};
+}
+
+void TestSeeding::csvParsing() {
+    QFETCH(QString, text);
+    QFETCH(QList<QStringList>, rows);
+    QList<QStringList> got;
+    QVERIFY(parseCsv(text, got));
+    QCOMPARE(got, rows);
+    for (const QStringList& r : rows) {
+        QList<QStringList> back;
+        QVERIFY(parseCsv(csvRow(r), back));
+        QCOMPARE(back.first(), r);
+    }
+    QList<QStringList> bad;
+    QVERIFY(!parseCsv("1,\"open\n", bad));
+}
+
+QTEST_GUILESS_MAIN(TestSeeding)
+#include "test_seeding.moc"
