@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "aboutbox.h"
@@ -38,27 +39,28 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 // The maker's banner: the program's name on a coloured band.
 QPixmap makerBanner(const QFont& font)
 {
-    QPixmap pm(200, 56);
+    const int W = 176, H = 52;
+    QPixmap pm(W, H);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 200, 56);
+    QLinearGradient g(0, 0, W, H);
     g.setColorAt(0, QColor(0x1f, 0x3a, 0x5f));
     g.setColorAt(1, QColor(0x3b, 0x7d, 0xa8));
     p.setBrush(g);
     p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(0, 0, 200, 56), 8, 8);
+    p.drawRoundedRect(QRectF(0, 0, W, H), 8, 8);
     QFont f = font;
     f.setBold(true);
     f.setPointSizeF(font.pointSizeF() * 1.5);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRectF(0, 2, 200, 30), Qt::AlignCenter, QString::fromUtf8(kAppTitle));
+    p.drawText(QRectF(0, 2, W, 30), Qt::AlignCenter, QString::fromUtf8(kAppTitle));
     QFont s = font;
     s.setPointSizeF(font.pointSizeF() * 0.85);
     p.setFont(s);
     p.setPen(QColor(0xe0, 0xee, 0xf8));
-    p.drawText(QRectF(0, 30, 200, 22), Qt::AlignCenter, u8(own::kMakerBanner));
+    p.drawText(QRectF(0, 30, W, 22), Qt::AlignCenter, u8(own::kMakerBanner));
     return pm;
 }
 
@@ -100,7 +102,13 @@ Frm1::Frm1(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
     auto* body = new QHBoxLayout;
     body->setSpacing(14);
     body->addWidget(buildCommands());
-    body->addWidget(panels_, 1);
+    // The update notice shows above whichever panel is open.
+    updateNotice_ = buildUpdateNotice();
+    auto* centre = new QVBoxLayout;
+    centre->setSpacing(10);
+    centre->addWidget(updateNotice_);
+    centre->addWidget(panels_, 1);
+    body->addLayout(centre, 1);
     body->addWidget(buildSide());
 
     auto* root = new QVBoxLayout(this);
@@ -265,24 +273,21 @@ QWidget* Frm1::buildSide()
     version_->setObjectName(QStringLiteral("LblVersion"));
     version_->setAlignment(Qt::AlignCenter);
     version_->setWordWrap(true);
-    updateNotice_ = buildUpdateNotice();
-
     auto* channel = makeButton(QStringLiteral("CmdChannel"), u8(text::kCmdChannel), frame);
     auto* list = makeButton(QStringLiteral("CmdSoftList"), u8(text::kCmdSoftList).trimmed(), frame);
     auto* help = makeButton(QStringLiteral("CmdHelp"), u8(text::kCmdHelp), frame);
-    auto* maker = new QPushButton(frame);
+    auto* maker = new QToolButton(frame);
     maker->setObjectName(QStringLiteral("CmdMaker"));
-    maker->setFlat(true);
+    maker->setAutoRaise(true);
     maker->setCursor(Qt::PointingHandCursor);
     maker->setIcon(QIcon(makerBanner(font())));
-    maker->setIconSize(QSize(200, 56));
-    maker->setFixedSize(208, 64);
+    maker->setIconSize(QSize(176, 52));
+    maker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     auto* box = new QVBoxLayout(frame);
     box->setContentsMargins(10, 10, 10, 10);
     box->setSpacing(7);
     box->addWidget(version_);
-    box->addWidget(updateNotice_);
     box->addStretch();
     box->addWidget(channel);
     box->addWidget(list);
@@ -293,7 +298,7 @@ QWidget* Frm1::buildSide()
     connect(channel, &QPushButton::clicked, this, &Frm1::openChannel);
     connect(list, &QPushButton::clicked, this, &Frm1::openSoftwareList);
     connect(help, &QPushButton::clicked, this, &Frm1::openHelp);
-    connect(maker, &QPushButton::clicked, this, &Frm1::openMakerSites);
+    connect(maker, &QToolButton::clicked, this, &Frm1::openMakerSites);
     frame->installEventFilter(this);
     return frame;
 }

@@ -7,7 +7,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,8 +73,13 @@ Frmbackup::Frmbackup(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     backupPath_->setLayoutDirection(Qt::LeftToRight);
     auto* chooseDest = makeButton(QStringLiteral("CmdChooseBackup"), u8(text::kChooser), this);
     auto* doBackup = makeButton(QStringLiteral("CmdBackup"), u8(text::kCmdBackup), this);
-    auto* backupBox = new QGroupBox(u8(own::kBackupBox), this);
-    auto* bl = new QGridLayout(backupBox);
+    auto* backupBox = new QFrame(this);
+    backupBox->setObjectName(QStringLiteral("FrameBackup"));
+    backupBox->setFrameShape(QFrame::StyledPanel);
+    auto* blOuter = new QVBoxLayout(backupBox);
+    blOuter->addWidget(makeTitle(QStringLiteral("LblFrameBackup"), u8(own::kBackupBox), backupBox));
+    auto* bl = new QGridLayout;
+    blOuter->addLayout(bl);
     bl->addWidget(new QLabel(u8(own::kBackupPathLabel), backupBox), 0, 0);
     bl->addWidget(backupPath_, 0, 1);
     bl->addWidget(chooseDest, 0, 2);
@@ -88,8 +92,13 @@ Frmbackup::Frmbackup(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     restorePath_->setLayoutDirection(Qt::LeftToRight);
     auto* chooseSrc = makeButton(QStringLiteral("CmdChooseRestore"), u8(text::kChooser), this);
     auto* doRestore = makeButton(QStringLiteral("CmdRestore"), u8(text::kCmdRestore), this);
-    auto* restoreBox = new QGroupBox(u8(own::kRestoreBox), this);
-    auto* rl = new QGridLayout(restoreBox);
+    auto* restoreBox = new QFrame(this);
+    restoreBox->setObjectName(QStringLiteral("FrameRestore"));
+    restoreBox->setFrameShape(QFrame::StyledPanel);
+    auto* rlOuter = new QVBoxLayout(restoreBox);
+    rlOuter->addWidget(makeTitle(QStringLiteral("LblFrameRestore"), u8(own::kRestoreBox), restoreBox));
+    auto* rl = new QGridLayout;
+    rlOuter->addLayout(rl);
     rl->addWidget(new QLabel(u8(own::kRestorePathLabel), restoreBox), 0, 0);
     rl->addWidget(restorePath_, 0, 1);
     rl->addWidget(chooseSrc, 0, 2);

@@ -3,7 +3,6 @@
 #include <QCompleter>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -94,7 +93,7 @@ FrmCode::FrmCode(const data::Store& store, const QString& caption, QWidget* pare
     table_->setAlternatingRowColors(true);
     table_->verticalHeader()->setVisible(false);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
+    table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
     table_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Interactive);
@@ -103,9 +102,11 @@ FrmCode::FrmCode(const data::Store& store, const QString& caption, QWidget* pare
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("LblCount"));
 
-    auto* listBox = new QGroupBox(u8(text::kClientListTitle), this);
+    auto* listBox = new QFrame(this);
     listBox->setObjectName(QStringLiteral("FrameList"));
+    listBox->setFrameShape(QFrame::StyledPanel);
     auto* listLayout = new QVBoxLayout(listBox);
+    listLayout->addWidget(makeTitle(QStringLiteral("LblListTitle"), u8(text::kClientListTitle), listBox));
     listLayout->addLayout(narrow);
     listLayout->addWidget(table_, 1);
     listLayout->addWidget(count_);
@@ -115,9 +116,13 @@ FrmCode::FrmCode(const data::Store& store, const QString& caption, QWidget* pare
     deleteCode_->setObjectName(QStringLiteral("TxtDelCode"));
     deleteCode_->setMaximumWidth(220);
     auto* del = makeButton(QStringLiteral("CmdDelete"), u8(text::kDeleteCommand), this);
-    auto* delBox = new QGroupBox(u8(text::kDeleteTitle), this);
+    auto* delBox = new QFrame(this);
     delBox->setObjectName(QStringLiteral("FrameDelete"));
-    auto* delLayout = new QHBoxLayout(delBox);
+    delBox->setFrameShape(QFrame::StyledPanel);
+    auto* delOuter = new QVBoxLayout(delBox);
+    delOuter->addWidget(makeTitle(QStringLiteral("LblDeleteTitle"), u8(text::kDeleteTitle), delBox));
+    auto* delLayout = new QHBoxLayout;
+    delOuter->addLayout(delLayout);
     auto* delLabel = new QLabel(u8(text::kDeleteCodeLabel), delBox);
     delLabel->setBuddy(deleteCode_);
     delLayout->addWidget(delLabel);

@@ -1,5 +1,6 @@
 #include "skin.h"
 
+#include <QColor>
 #include <QFile>
 #include <QWidget>
 
@@ -27,13 +28,38 @@ int fromField(const QString& text)
 }
 
 namespace {
-bool applySheet(QWidget* window, const QString& sheet)
+
+QColor mix(const QColor& a, const QColor& b)
+{
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+
+// What every skin needs in this program beyond its colours: a visible check-box box, a
+// greyed caption on a command that is not available, the hint line's strip.
+QString supplement(int number)
+{
+    const data::SkinPalette* p = data::skinPalette(number);
+    const QColor border(p ? p->border : "#8a8a8a");
+    const QColor base(p ? p->base : "#ffffff");
+    const QColor highlight(p ? p->highlight : "#3d6fb5");
+    const QColor disabled = p ? mix(QColor(p->buttonText), QColor(p->button)) : QColor("#8a8a8a");
+    return QStringLiteral(
+               "\nQCheckBox::indicator { width: 15px; height: 15px; border: 1px solid %1;"
+               " border-radius: 3px; background-color: %2; }"
+               "\nQCheckBox::indicator:checked { background-color: %3; }"
+               "\nQPushButton:disabled, QToolButton:disabled { color: %4; }"
+               "\nQLabel#LblHint { border-top: 1px solid %1; padding: 4px 10px; }\n")
+        .arg(border.name(), base.name(), highlight.name(), disabled.name());
+}
+
+bool applySheet(QWidget* window, const QString& sheet, int number)
 {
     if (!window || sheet.isEmpty())
         return false;
-    window->setStyleSheet(sheet);
+    window->setStyleSheet(sheet + supplement(number));
     return true;
 }
+
 } // namespace
 
 bool apply(QWidget* window, const data::DataFolder& folder, int number)
@@ -44,12 +70,13 @@ bool apply(QWidget* window, const data::DataFolder& folder, int number)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return false;
-    return applySheet(window, QString::fromUtf8(bytes));
+    return applySheet(window, QString::fromUtf8(bytes), number);
 }
 
 bool applyCurrent(QWidget* window, const data::DataFolder& folder)
 {
-    return applySheet(window, data::currentSkinStyleSheet(folder));
+    return applySheet(window, data::currentSkinStyleSheet(folder),
+                      data::currentSkinField(folder).toInt());
 }
 
 } // namespace zemtal::ui::skin
