@@ -1,6 +1,7 @@
 // zemtal2-cli: the scoring engine without windows. A command name selects a function;
 // a new command is one line in kCommands.
 #include "commands.h"
+#include "store_commands.h"
 
 #include <cstdio>
 #include <string_view>
@@ -16,10 +17,14 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"score", zemtal::cli::runScore, "score one client given as JSON (many with --jsonl)"},
+    {"score", zemtal::cli::runScoreCommand, "score one client given as JSON (many with --jsonl), or a stored one (--code)"},
     {"batch", zemtal::cli::runBatch, "score a CSV of answer sheets into a CSV of final scores"},
     {"check-inventory", zemtal::cli::runCheckInventory,
      "load an inventory folder and list its deviations from the published shape"},
+    {"client", zemtal::cli::runClient, "register a client (client add) or show one (client show CODE)"},
+    {"answers", zemtal::cli::runAnswers, "write or read a stored client's 175 answers"},
+    {"export", zemtal::cli::runExport, "every stored client with answers and final row, as CSV"},
+    {"date", zemtal::cli::runDate, "the Persian date of Gregorian dates (today when none)"},
 };
 
 void printUsage(std::FILE* out) {
