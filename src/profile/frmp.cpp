@@ -1,0 +1,115 @@
+#include "frmp.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "canvas.h"
+#include "frmprofile.h"
+#include "geometry.h"
+#include "interpretationpanel.h"
+#include "messages.h"
+#include "texts.h"
+
+namespace zemtal::profile {
+
+namespace {
+QString t(const char* s) { return QString::fromUtf8(s); }
+} // namespace
+
+Frmp::Frmp(const ProfileInput& input, const ClinicDetails& clinic, InterpretationStore& store,
+           QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("Frmp"));
+    setWindowTitle(QString::fromUtf8(kAppTitle));
+    setLayoutDirection(Qt::RightToLeft);
+
+    page_.input = input;
+    page_.clinic = clinic;
+    page_.title = t(text::kProfileTitle);
+
+    // The worksheet holds the same values, V count, sex and unanswered count unseen: the
+    // draft is built there.
+    worksheet_ = new Frmprofile(input, store, this);
+
+    canvas_ = new ProfileCanvas(QRectF(0, 0, geom::kChartWidth, geom::kChartHeight),
+                                [this](QPainter& p) { paintChart(p, page_); }, this);
+    canvas_->setObjectName(QStringLiteral("PicChart"));
+
+    panel_ = new InterpretationPanel(store, input.code, this);
+    panel_->hide();
+
+    commandBar_ = new QWidget(this);
+    commandBar_->setObjectName(QStringLiteral("CommandBar"));
+    auto* commands = new QHBoxLayout(commandBar_);
+    auto button = [this, commands](const char* name, const char* caption) {
+        auto* b = new QPushButton(t(caption), commandBar_);
+        b->setObjectName(QString::fromLatin1(name));
+        commands->addWidget(b);
+        return b;
+    };
+    QPushButton* persian = button("CmdFarsi", text::kCmdPersian);
+    QPushButton* english = button("CmdEnglish", text::kCmdEnglish);
+    QPushButton* interpret = button("CmdTafsir", text::kCmdInterpret);
+    QPushButton* print = button("CmdPrint", text::kCmdPrint);
+    commands->addStretch(1);
+    QPushButton* exitCmd = button("cmdexit", text::kCmdExit);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(canvas_, 3);
+    body->addWidget(panel_, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addWidget(commandBar_);
+
+    connect(persian, &QPushButton::clicked, this, [this] { setLabels(Lang::Persian); });
+    connect(english, &QPushButton::clicked, this, [this] { setLabels(Lang::English); });
+    connect(interpret, &QPushButton::clicked, panel_, &QWidget::show);
+    connect(print, &QPushButton::clicked, this, &Frmp::printRequested);
+    connect(exitCmd, &QPushButton::clicked, this, &QWidget::close);
+    connect(panel_, &InterpretationPanel::newDraftRequested, this, &Frmp::buildDraft);
+
+    setLabels(Lang::Persian);
+}
+
+void Frmp::setLabels(Lang lang) {
+    page_.labels = chartLabels(lang);
+    canvas_->update();
+}
+
+void Frmp::redraw() {
+    page_.redraw();
+    canvas_->update();
+}
+
+void Frmp::buildDraft() {
+    worksheet_->buildDraft();
+    panel_->setText(worksheet_->interpretation()->text());
+}
+
+void Frmp::setCaptureMode(bool on) {
+    commandBar_->setVisible(!on);
+    if (on) panel_->hide();
+}
+
+void Frmp::showEvent(QShowEvent* event) {
+    redraw();
+    QDialog::showEvent(event);
+}
+
+void Frmp::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) redraw();
+    QDialog::changeEvent(event);
+}
+
+void Frmp::closeEvent(QCloseEvent* event) {
+    QDialog::closeEvent(event);
+    if (QWidget* scoring = parentWidget(); scoring && event->isAccepted()) {
+        scoring->show();
+        scoring->raise();
+        scoring->activateWindow();
+    }
+}
+
+} // namespace zemtal::profile

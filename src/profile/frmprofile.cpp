@@ -1,0 +1,116 @@
+#include "frmprofile.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "canvas.h"
+#include "geometry.h"
+#include "interpretation.h"
+#include "interpretationpanel.h"
+#include "messages.h"
+#include "texts.h"
+
+namespace zemtal::profile {
+
+namespace {
+QString t(const char* s) { return QString::fromUtf8(s); }
+} // namespace
+
+Frmprofile::Frmprofile(const ProfileInput& input, InterpretationStore& store, QWidget* parent)
+    : QDialog(parent), input_(input), store_(store) {
+    setObjectName(QStringLiteral("Frmprofile"));
+    setWindowTitle(QString::fromUtf8(kAppTitle));
+    setLayoutDirection(Qt::RightToLeft);
+
+    page_.values = input_.values;
+    page_.sex = input_.sex;
+    page_.unanswered = input_.unanswered;
+    page_.title = t(text::kProfileTitle);
+    page_.demo = input_.demo;
+    page_.frameFill = palette().color(QPalette::Base);
+    page_.redraw();
+
+    canvas_ = new ProfileCanvas(QRectF(0, geom::kWorksheetTop, geom::kWorksheetWidth, geom::kWorksheetHeight),
+                                [this](QPainter& p) { paintWorksheet(p, page_); }, this);
+    canvas_->setObjectName(QStringLiteral("PicProfile"));
+
+    panel_ = new InterpretationPanel(store_, input_.code, this);
+    panel_->hide();
+
+    commandBar_ = new QWidget(this);
+    commandBar_->setObjectName(QStringLiteral("CommandBar"));
+    auto* commands = new QHBoxLayout(commandBar_);
+    auto button = [this, commands](const char* name, const char* caption) {
+        auto* b = new QPushButton(t(caption), commandBar_);
+        b->setObjectName(QString::fromLatin1(name));
+        commands->addWidget(b);
+        return b;
+    };
+    QPushButton* interpret = button("CmdTafsir", text::kCmdInterpret);
+    QPushButton* print = button("CmdPrint", text::kCmdPrint);
+    wordCmd_ = button("CmdWord", text::kCmdWord);
+    commands->addStretch(1);
+    QPushButton* exitCmd = button("cmdexit", text::kCmdExit);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(canvas_, 3);
+    body->addWidget(panel_, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addWidget(commandBar_);
+
+    connect(interpret, &QPushButton::clicked, panel_, &QWidget::show);
+    connect(print, &QPushButton::clicked, this, &Frmprofile::printRequested);
+    connect(wordCmd_, &QPushButton::clicked, this, &Frmprofile::wordExportRequested);
+    connect(exitCmd, &QPushButton::clicked, this, &QWidget::close);
+    connect(panel_, &InterpretationPanel::newDraftRequested, this, &Frmprofile::buildDraft);
+    connect(panel_, &InterpretationPanel::saveDeclined, this, [this] { wordCmd_->setEnabled(true); });
+}
+
+void Frmprofile::redraw() {
+    page_.redraw();
+    canvas_->update();
+}
+
+void Frmprofile::activate() {
+    redraw();
+    identityLine_ = profile::identityLine(input_);
+}
+
+void Frmprofile::buildDraft() {
+    panel_->editor()->clear();
+    DraftInput in{input_.values, input_.vCount, input_.disclosureRaw()};
+    panel_->setText(DraftBuilder(store_).build(in));
+}
+
+void Frmprofile::setCaptureMode(bool on) {
+    commandBar_->setVisible(!on);
+    if (on) panel_->hide();
+    page_.showTitle = !on;
+    page_.showUnanswered = !on;
+    canvas_->update();
+}
+
+void Frmprofile::showEvent(QShowEvent* event) {
+    activate();
+    QDialog::showEvent(event);
+}
+
+void Frmprofile::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) activate();
+    QDialog::changeEvent(event);
+}
+
+void Frmprofile::closeEvent(QCloseEvent* event) {
+    QDialog::closeEvent(event);
+    if (QWidget* scoring = parentWidget(); scoring && event->isAccepted()) {
+        scoring->show();
+        scoring->raise();
+        scoring->activateWindow();
+    }
+}
+
+} // namespace zemtal::profile
