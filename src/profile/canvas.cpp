@@ -36,6 +36,12 @@ QFont profileFont(double points, bool bold, bool twips, Script script) {
     return f;
 }
 
+QPen cosmeticPen(const QColor& c, double width, Qt::PenStyle style) {
+    QPen pen(c, width, style);
+    pen.setCosmetic(true);
+    return pen;
+}
+
 QTransform fitTransform(const QRectF& design, const QRectF& target) {
     const double s = std::min(target.width() / design.width(), target.height() / design.height());
     const double dx = target.left() + (target.width() - design.width() * s) / 2 - design.left() * s;

@@ -1,7 +1,9 @@
 #pragma once
 // Painting in a twips design space scaled to the widget as a whole, and the text helpers
 // the two profile pages share.
+#include <QColor>
 #include <QFont>
+#include <QPen>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -22,6 +24,9 @@ enum class Script { Persian, Latin };
 // (20 per point) for painting in the design space.
 QFont profileFont(double points, bool bold = false, bool twips = true,
                   Script script = Script::Persian);
+
+// A pen of `width` device pixels whatever the scale.
+QPen cosmeticPen(const QColor& c, double width = 1, Qt::PenStyle style = Qt::SolidLine);
 
 // Uniform scale of the `design` rectangle into `target`, centred.
 QTransform fitTransform(const QRectF& design, const QRectF& target);

@@ -8,6 +8,8 @@ namespace {
 QString sv(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 } // namespace
 
+QString chartRowCode(int row) { return sv(scaleAtChartRow(row).code); }
+
 ChartLabels chartLabels(Lang lang) {
     using namespace text;
     ChartLabels l;

@@ -27,4 +27,7 @@ struct ChartLabels {
 
 ChartLabels chartLabels(Lang lang);
 
+// The scale code of a chart row ("X", "Y", "Z", "1" ... "PP").
+QString chartRowCode(int row);
+
 } // namespace zemtal::profile

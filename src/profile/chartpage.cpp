@@ -35,17 +35,6 @@ constexpr double kCode2Left = kNameRight, kCode2Right = kMarginRight;
 constexpr double kCaptionTop = 1760, kCaptionBottom = 1990;
 constexpr double kMarkerTop = 1990;
 
-QString codeOf(int row) {
-    const auto c = scaleAtChartRow(row).code;
-    return QString::fromUtf8(c.data(), qsizetype(c.size()));
-}
-
-QPen cosmetic(const QColor& c, double width = 1, Qt::PenStyle style = Qt::SolidLine) {
-    QPen pen(c, width, style);
-    pen.setCosmetic(true);
-    return pen;
-}
-
 // The caption/value pairs of the header, flowing from the right edge leftwards.
 void paintHeader(QPainter& p, const ProfileInput& in, const QRectF& box) {
     using namespace text;
@@ -120,7 +109,7 @@ void paintChart(QPainter& p, const ChartPage& page) {
 
     // Header of client fields.
     const QRectF header(QPointF(kMarginLeft, 980), QPointF(kMarginRight, 1700));
-    p.setPen(cosmetic(ink));
+    p.setPen(cosmeticPen(ink));
     p.drawRoundedRect(header, 60, 60);
     p.setPen(ink);
     paintHeader(p, in, header);
@@ -168,13 +157,13 @@ void paintChart(QPainter& p, const ChartPage& page) {
             dotted.lineTo(kNameLeft - 60, y);
         }
     }
-    p.setPen(cosmetic(QColor(120, 120, 120), 1, Qt::DotLine));
+    p.setPen(cosmeticPen(QColor(120, 120, 120), 1, Qt::DotLine));
     p.drawPath(dotted);
-    p.setPen(cosmetic(QColor(120, 120, 120)));
+    p.setPen(cosmeticPen(QColor(120, 120, 120)));
     p.drawPath(solid);
 
     // Bars.
-    p.setPen(cosmetic(ink));
+    p.setPen(cosmeticPen(ink));
     p.setBrush(QColor(40, 70, 140));
     for (int row = 0; row < kChartRows; ++row) {
         const double w = page.barWidths[row];
@@ -185,9 +174,9 @@ void paintChart(QPainter& p, const ChartPage& page) {
     p.setBrush(Qt::NoBrush);
 
     // Guide lines over the bars.
-    p.setPen(cosmetic(ink, 1, Qt::DotLine));
+    p.setPen(cosmeticPen(ink, 1, Qt::DotLine));
     for (double x : kDottedX) p.drawLine(QPointF(x, kGuideTop), QPointF(x, kGuideBottom));
-    p.setPen(cosmetic(ink, 1.2));
+    p.setPen(cosmeticPen(ink, 1.2));
     p.drawLine(QPointF(kBarOrigin, kGuideTop), QPointF(kBarOrigin, kGuideBottom));
     p.drawLine(QPointF(kBarAreaEnd, kGuideTop), QPointF(kBarAreaEnd, kGuideBottom));
     p.drawPath(heavy);
@@ -198,7 +187,7 @@ void paintChart(QPainter& p, const ChartPage& page) {
         cols.moveTo(x, kGuideTop);
         cols.lineTo(x, kGuideBottom);
     }
-    p.setPen(cosmetic(QColor(120, 120, 120)));
+    p.setPen(cosmeticPen(QColor(120, 120, 120)));
     p.drawPath(cols);
 
     // Row texts.
@@ -213,7 +202,7 @@ void paintChart(QPainter& p, const ChartPage& page) {
             drawText(p, QRectF(left + 40, top, right - left - 80, kRowHeight), s,
                      a | Qt::AlignVCenter, dir);
         };
-        const QString code = codeOf(row);
+        const QString code = chartRowCode(row);
         p.setFont(codeFont);
         cell(kCodeLeft, kCodeRight, code, Qt::AlignHCenter, Qt::LeftToRight);
         cell(kCode2Left, kCode2Right, code, Qt::AlignHCenter, Qt::LeftToRight);
@@ -251,7 +240,7 @@ void paintChart(QPainter& p, const ChartPage& page) {
 
     // Bottom line: the clinic address.
     p.setFont(profileFont(9));
-    p.setPen(cosmetic(ink));
+    p.setPen(cosmeticPen(ink));
     p.drawLine(QPointF(kMarginLeft, 11020), QPointF(kMarginRight, 11020));
     p.setPen(ink);
     drawText(p, QRectF(kMarginLeft, 11060, kMarginRight - kMarginLeft, 360), page.clinic.address,

@@ -1,5 +1,6 @@
 #include "interpretation.h"
 
+#include "chartlabels.h"
 #include "scoresheet.h"
 #include "texts.h"
 
@@ -12,11 +13,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 QString t(const char* s) { return QString::fromUtf8(s); }
 
 double number(const QString& text) { return leadingNumber(text.toStdString()); }
-
-QString codeOf(int row) {
-    const auto c = scaleAtChartRow(row).code;
-    return QString::fromUtf8(c.data(), qsizetype(c.size()));
-}
 
 } // namespace
 
@@ -32,7 +28,7 @@ const std::array<DraftStep, 4>& draftSteps() {
 }
 
 QString paragraphKey(int chartRow) {
-    const QString code = codeOf(chartRow);
+    const QString code = chartRowCode(chartRow);
     const Scale& s = scaleAtChartRow(chartRow);
     // The pattern scales with a letter are stored under lower-case keys ("6a", "8b").
     return s.group == ScaleGroup::ClinicalPersonalityPatterns ? code.toLower() : code;
@@ -66,9 +62,9 @@ QString DraftBuilder::zSentence(double z, double y) {
 QString DraftBuilder::listEntry(int chartRow, const QString& shownValue, bool patternEntries) {
     using namespace text;
     if (patternEntries)
-        return t(kEntryScalePatterns) + shownValue + t(kEntryEqualsPatterns) + codeOf(chartRow) +
+        return t(kEntryScalePatterns) + shownValue + t(kEntryEqualsPatterns) + chartRowCode(chartRow) +
                t(kEntryAfterCodePatterns) + t(kEntryEnd);
-    return t(kEntryScale) + codeOf(chartRow) + t(kEntryEquals) + shownValue + t(kEntryEnd);
+    return t(kEntryScale) + chartRowCode(chartRow) + t(kEntryEquals) + shownValue + t(kEntryEnd);
 }
 
 QString DraftBuilder::step(const DraftStep& step,

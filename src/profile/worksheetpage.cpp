@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "canvas.h"
+#include "chartlabels.h"
 #include "geometry.h"
 #include "scoresheet.h"
 #include "texts.h"
@@ -17,21 +18,6 @@ void WorksheetPage::redraw() {
         pointY[row] = worksheetPointY(leadingNumber(values[row].toStdString()));
 }
 
-namespace {
-
-QString codeOf(int row) {
-    const auto c = scaleAtChartRow(row).code;
-    return QString::fromUtf8(c.data(), qsizetype(c.size()));
-}
-
-QPen cosmetic(const QColor& c, double width = 1, Qt::PenStyle style = Qt::SolidLine) {
-    QPen pen(c, width, style);
-    pen.setCosmetic(true);
-    return pen;
-}
-
-} // namespace
-
 void paintWorksheet(QPainter& p, const WorksheetPage& page) {
     const QColor ink(Qt::black);
     const QColor grid(150, 150, 150);
@@ -43,12 +29,12 @@ void paintWorksheet(QPainter& p, const WorksheetPage& page) {
     // Reference lines: 35, 60, 75, 85, 100; the two clinical thresholds stand out.
     for (double y : kReferenceY) {
         const bool threshold = (y == 3825 || y == 3120);
-        p.setPen(threshold ? cosmetic(QColor(170, 40, 40), 1.2, Qt::DashLine)
-                           : cosmetic(grid, 1, Qt::DashLine));
+        p.setPen(threshold ? cosmeticPen(QColor(170, 40, 40), 1.2, Qt::DashLine)
+                           : cosmeticPen(grid, 1, Qt::DashLine));
         p.drawLine(QPointF(kFrameLeft, y), QPointF(kFrameRight, y));
     }
 
-    p.setPen(cosmetic(ink));
+    p.setPen(cosmeticPen(ink));
     p.setBrush(Qt::NoBrush);
     p.drawRect(frame);
 
@@ -93,7 +79,7 @@ void paintWorksheet(QPainter& p, const WorksheetPage& page) {
     p.drawPath(rules);
 
     // Group separators.
-    p.setPen(cosmetic(ink, 1.5));
+    p.setPen(cosmeticPen(ink, 1.5));
     for (double x : kSeparatorX) p.drawLine(QPointF(x, kSeparatorTop), QPointF(x, kSeparatorBottom));
 
     // Letters above and below the chart, values under them.
@@ -101,7 +87,7 @@ void paintWorksheet(QPainter& p, const WorksheetPage& page) {
     p.setFont(profileFont(8, true, true, Script::Latin));
     for (int row = 0; row < kChartRows; ++row) {
         const double x = kColumnX[row];
-        const QString code = codeOf(row);
+        const QString code = chartRowCode(row);
         drawText(p, QRectF(x - 240, kFrameTop - 250, 480, 230), code,
                  Qt::AlignHCenter | Qt::AlignBottom, Qt::LeftToRight);
         drawText(p, QRectF(x - 240, kFrameBottom, 480, kLetterRuleY - kFrameBottom), code,
@@ -118,7 +104,7 @@ void paintWorksheet(QPainter& p, const WorksheetPage& page) {
              QString::fromUtf8(text::kFinalValueCaption), Qt::AlignRight | Qt::AlignVCenter);
 
     // The profile lines: black, three pixels, no markers, never across groups.
-    p.setPen(cosmetic(ink, 3));
+    p.setPen(cosmeticPen(ink, 3));
     for (const auto& [a, b] : profileSegments())
         p.drawLine(QPointF(kColumnX[a], page.pointY[a]), QPointF(kColumnX[b], page.pointY[b]));
 
