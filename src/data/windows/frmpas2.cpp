@@ -1,0 +1,300 @@
+#include "frmpas2.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "dialogs.h"
+#include "messages.h"
+#include "skin.h"
+#include "store.h"
+#include "typedowntexts.h"
+#include "typedtexts.h"
+
+namespace zemtal::datawin {
+
+namespace {
+
+QString t(const char* s) { return QString::fromUtf8(s); }
+
+constexpr int kRowsPerColumn = 20;
+constexpr int kColumns = 9;
+const char* const kItemProperty = "item";
+
+QPushButton* button(const char* name, const char* caption, QWidget* parent) {
+    auto* b = new QPushButton(t(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    // Enter in a cell or in the code input must never press a button of the dialog.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+} // namespace
+
+Frmpas2::Frmpas2(const data::Store& store, QWidget* parent)
+    : QDialog(parent), store_(store), clients_(store) {
+    setObjectName(QStringLiteral("Frmpas2"));
+    setWindowTitle(t(text::kCaption));
+    setLayoutDirection(Qt::RightToLeft);
+
+    // The client bar: code, select, name; the commands at the far end.
+    auto* codeLabel = new QLabel(t(own::kCodeLabel), this);
+    code_ = new QLineEdit(this);
+    code_->setObjectName(QStringLiteral("TxtCode"));
+    code_->setFixedWidth(130);
+    code_->setLayoutDirection(Qt::LeftToRight);
+    code_->setAlignment(Qt::AlignCenter);
+    codeLabel->setBuddy(code_);
+    QPushButton* select = button("Command1", text::kSelectClient, this);
+    auto* nameLabel = new QLabel(t(own::kNameLabel), this);
+    name_ = new QLabel(this);
+    name_->setObjectName(QStringLiteral("LblName"));
+    QFont bold = name_->font();
+    bold.setBold(true);
+    name_->setFont(bold);
+    name_->setMinimumWidth(220);
+    QPushButton* saveCmd = button("CmdSave", text::kSave, this);
+    QPushButton* helpCmd = button("CmdHelp", text::kHelp, this);
+    QPushButton* exitCmd = button("cmdexit", text::kExit, this);
+
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(8);
+    bar->addWidget(codeLabel);
+    bar->addWidget(code_);
+    bar->addWidget(select);
+    bar->addSpacing(24);
+    bar->addWidget(nameLabel);
+    bar->addWidget(name_);
+    bar->addStretch(1);
+    bar->addWidget(saveCmd);
+    bar->addWidget(helpCmd);
+    bar->addWidget(exitCmd);
+
+    sheet_ = static_cast<QGroupBox*>(buildSheet());
+    help_ = buildHelp();
+    help_->hide();
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(sheet_, 1);
+    body->addWidget(help_);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(14, 12, 14, 12);
+    root->setSpacing(10);
+    root->addLayout(bar);
+    root->addLayout(body, 1);
+
+    connect(code_, &QLineEdit::returnPressed, this, &Frmpas2::selectClient);
+    connect(select, &QPushButton::clicked, this, &Frmpas2::selectClient);
+    connect(saveCmd, &QPushButton::clicked, this, &Frmpas2::save);
+    connect(helpCmd, &QPushButton::clicked, help_, &QWidget::show);
+    connect(exitCmd, &QPushButton::clicked, this, &QDialog::reject);
+
+    ui::skin::applyCurrent(this, store_.folder());
+    code_->setFocus();
+}
+
+QWidget* Frmpas2::buildSheet() {
+    auto* box = new QGroupBox(t(text::kSheetTitle), this);
+    box->setObjectName(QStringLiteral("FrameSheet"));
+    auto* grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(3);
+    grid->setContentsMargins(12, 14, 12, 10);
+
+    QFont cellFont = font();
+    cellFont.setBold(true);
+    QFont numberFont = font();
+    numberFont.setPointSizeF(font().pointSizeF() * 0.9);
+
+    for (int n = 1; n <= data::kItemCount; ++n) {
+        const int column = (n - 1) / kRowsPerColumn;
+        const int row = (n - 1) % kRowsPerColumn;
+        auto* number = new QLabel(QString::number(n), box);
+        number->setFont(numberFont);
+        number->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+        number->setMinimumWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 4);
+        auto* cell = new QLineEdit(box);
+        cell->setObjectName(QStringLiteral("Txt(%1)").arg(n));
+        cell->setProperty(kItemProperty, n);
+        cell->setFont(cellFont);
+        cell->setAlignment(Qt::AlignCenter);
+        cell->setFixedWidth(34);
+        cell->setContextMenuPolicy(Qt::NoContextMenu);
+        cell->setAcceptDrops(false);
+        cell->installEventFilter(this);
+        connect(cell, &QLineEdit::textEdited, this, [this, n](const QString& text) { edited(n, text); });
+        // Column c holds the label at 3c and the cell at 3c + 1; 3c + 2 keeps the columns apart.
+        grid->addWidget(number, row, column * 3);
+        grid->addWidget(cell, row, column * 3 + 1);
+        cells_[n - 1] = cell;
+    }
+    for (int column = 0; column + 1 < kColumns; ++column) grid->setColumnMinimumWidth(column * 3 + 2, 18);
+    grid->setColumnStretch(kColumns * 3, 1);
+    grid->setRowStretch(kRowsPerColumn, 1);
+    box->setEnabled(false);
+    return box;
+}
+
+QFrame* Frmpas2::buildHelp() {
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("FrameHelp"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFixedWidth(280);
+    auto* title = new QLabel(t(text::kHelp), frame);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    auto* body = new QLabel(t(text::kHelpText), frame);
+    body->setObjectName(QStringLiteral("LblHelp"));
+    body->setWordWrap(true);
+    body->setAlignment(Qt::AlignTop | Qt::AlignRight);
+    body->setTextFormat(Qt::PlainText);
+    QPushButton* close = button("CmdCloseHelp", text::kHelpClose, frame);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->addWidget(title);
+    layout->addWidget(body);
+    layout->addStretch(1);
+    layout->addWidget(close, 0, Qt::AlignLeft);
+    connect(close, &QPushButton::clicked, frame, &QWidget::hide);
+    return frame;
+}
+
+void Frmpas2::selectClient() {
+    const QString code = code_->text();
+    if (code.isEmpty()) {
+        ui::Dialogs::notice(this, t(text::kNeedCode));
+        return;
+    }
+    const std::optional<data::Client> client = clients_.find(code);
+    if (!client) {
+        ui::Dialogs::notice(this, t(text::kNoClient));
+        return;
+    }
+    // A client without an Answer or B2 row gets one holding only the code; a failure here
+    // shows again, named, when the sheet is saved.
+    clients_.addMissingAnswerRows(code);
+    selectedCode_ = code;
+    name_->setText(client->firstName + QLatin1Char(' ') + client->lastName);
+
+    const std::optional<data::ClientAnswers> answers = clients_.answers(code);
+    pending_.load(answers ? answers->items : data::AnswerSheet{});
+    for (int n = 1; n <= data::kItemCount; ++n) showDigit(n);
+
+    sheet_->setEnabled(true);
+    cells_[0]->setFocus(Qt::OtherFocusReason);
+    cells_[0]->selectAll();
+}
+
+void Frmpas2::save() {
+    if (selectedCode_.isEmpty()) {
+        ui::Dialogs::notice(this, t(text::kNeedCode));
+        return;
+    }
+    const data::Result r = clients_.setAnswers(selectedCode_, pending_.forSaving());
+    if (!r) {
+        QString message = t(own::kSaveFailed);
+        if (!r.error.isEmpty()) message += QStringLiteral("\n\n") + r.error;
+        ui::Dialogs::message(this, MessageKind::Warning, t(kMessageTitle), message);
+        return;
+    }
+    ui::Dialogs::notice(this, t(text::kSaved));
+}
+
+void Frmpas2::showDigit(int n) {
+    const std::optional<QChar> digit = cellDigitFor(pending_.item(n));
+    // A stored text that is no answer at all shows an empty cell, never the last client's digit.
+    cells_[n - 1]->setText(digit ? QString(*digit) : QString());
+}
+
+int Frmpas2::itemOf(QObject* cell) const {
+    const QVariant v = cell->property(kItemProperty);
+    return v.isValid() ? v.toInt() : 0;
+}
+
+void Frmpas2::accept(int n, QChar digit) {
+    cells_[n - 1]->setText(QString(digit));
+    pending_.type(n, digit);
+    if (n < data::kItemCount) {
+        QLineEdit* next = cells_[n];
+        next->setFocus(Qt::OtherFocusReason);
+        next->selectAll();
+    }
+}
+
+void Frmpas2::edited(int n, const QString& text) {
+    // Keys never reach here (the filter handles them): this is a cut, a delete, an undo, a
+    // middle-click paste or the like.
+    if (text.isEmpty()) return;  // emptied: like Backspace, the answer stays
+    if (text.size() == 1) {
+        if (const QChar digit = entryDigit(text.at(0)); !digit.isNull()) {
+            accept(n, digit);
+            return;
+        }
+    }
+    refusePaste(n);
+}
+
+void Frmpas2::refusePaste(int n) {
+    QApplication::beep();
+    showDigit(n);
+    ui::Dialogs::notice(this, t(own::kPasteRefused));
+}
+
+bool Frmpas2::eventFilter(QObject* watched, QEvent* event) {
+    const int n = (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod)
+                      ? itemOf(watched)
+                      : 0;
+    if (n == 0) return QDialog::eventFilter(watched, event);
+
+    if (event->type() == QEvent::InputMethod) {
+        auto* im = static_cast<QInputMethodEvent*>(event);
+        const QString committed = im->commitString();
+        if (committed.isEmpty()) return QDialog::eventFilter(watched, event);
+        if (committed.size() == 1 && !entryDigit(committed.at(0)).isNull())
+            accept(n, entryDigit(committed.at(0)));
+        else
+            QApplication::beep();
+        return true;
+    }
+
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (n < data::kItemCount) {
+            cells_[n]->setFocus(Qt::TabFocusReason);
+            cells_[n]->selectAll();
+        }
+        return true;
+    }
+    switch (classifyCellKey(key->key(), key->modifiers(), key->text(), key->matches(QKeySequence::Paste))) {
+    case CellKey::Digit:
+        accept(n, entryDigit(key->text().at(0)));
+        return true;
+    case CellKey::Backspace:
+        // The cell empties; the answer stays as it was and the cursor stays here.
+        cells_[n - 1]->clear();
+        return true;
+    case CellKey::Refuse:
+        QApplication::beep();
+        return true;
+    case CellKey::Paste:
+        refusePaste(n);
+        return true;
+    case CellKey::Pass:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace zemtal::datawin

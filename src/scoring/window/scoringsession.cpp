@@ -1,0 +1,187 @@
+#include "scoringsession.h"
+
+#include "recordset.h"
+#include "scoringowntexts.h"
+#include "scoringtexts.h"
+#include "store.h"
+
+namespace zemtal::scoringwin {
+
+namespace {
+
+std::string s(const QString& q) { return q.toStdString(); }
+
+struct CmdInfo {
+    const char* name;
+    const char* caption;
+};
+constexpr std::array<CmdInfo, kCmdCount> kCmds = {{
+    {"Command1", text::kCapCommand1},
+    {"Command3", text::kCapCommand3},
+    {"Command11", text::kCapCommand11},
+    {"CmdBR", text::kCapCmdBR},
+    {"CmdX", text::kCapCmdX},
+    {"CmdAFx", text::kCapCmdAFx},
+    {"After12X", text::kCapAfter12X},
+    {"CmdDa", text::kCapCmdDa},
+    {"CmdDD", text::kCapCmdDD},
+    {"CmdDc", text::kCapCmdDc},
+    {"CmdAIA", text::kCapCmdAIA},
+    {"CmdProfeil", text::kCapCmdProfeil},
+    {"CmdProfeil2", text::kCapCmdProfeil2},
+    {"Command4", text::kCapCommand4},
+    {"Command2", text::kCapCommand2},
+    {"cmdexit", text::kCapcmdexit},
+}};
+
+} // namespace
+
+const char* cmdName(Cmd cmd) { return kCmds[static_cast<int>(cmd)].name; }
+const char* cmdCaption(Cmd cmd) { return kCmds[static_cast<int>(cmd)].caption; }
+
+ScoringSession::ScoringSession(const data::Store& store, const Inventory& inventory, MessageSink& sink)
+    : store_(store), clients_(store), inventory_(inventory), sink_(sink) {
+    // On opening only selecting, quick scoring, saving, "R" and closing are offered.
+    for (Cmd c : {Cmd::Command1, Cmd::Command3, Cmd::Command4, Cmd::Command2, Cmd::cmdexit}) set(c, true);
+}
+
+void ScoringSession::setProfiles(bool on) {
+    set(Cmd::CmdProfeil, on);
+    set(Cmd::CmdProfeil2, on);
+}
+
+std::optional<ScoringSession::Found> ScoringSession::lookUp(const QString& code) {
+    if (code.isEmpty()) {
+        sink_.show({MessageKind::AutoNotice, kMessageTitle, text::kNeedCode});
+        return std::nullopt;
+    }
+    std::optional<data::Client> client = clients_.find(code);
+    if (!client) {
+        sink_.show({MessageKind::AutoNotice, kMessageTitle, text::kNoClient});
+        for (Cmd c : kStepCmds) set(c, false);
+        setProfiles(false);
+        sheet_.invalidNoticeVisible = false;
+        return std::nullopt;
+    }
+    return Found{*client, clients_.answers(code)};
+}
+
+void ScoringSession::load(const Found& found) {
+    const data::Client& c = found.client;
+    clientCode_ = c.code;
+    sheet_.client = ClientFields{s(c.code),    s(c.firstName), s(c.lastName), s(c.sex),
+                                 s(c.age),     s(c.marital),   s(c.education), s(c.group),
+                                 s(c.date),    s(c.admition)};
+    // A client without answer rows has every item unanswered.
+    for (int n = 1; n <= kItems; ++n)
+        sheet_.answer(n) = found.answers ? s(found.answers->items[n - 1]) : std::string();
+}
+
+bool ScoringSession::selectClient(const QString& code) {
+    const std::optional<Found> found = lookUp(code);
+    if (!found) return false;
+    sheet_.clear();
+    setProfiles(false);
+    set(Cmd::Command1, true);
+    set(Cmd::Command11, true);
+    load(*found);
+    ReportUnanswered(sheet_, sink_);
+    return true;
+}
+
+bool ScoringSession::quickScore(const QString& code) {
+    const std::optional<Found> found = lookUp(code);
+    if (!found) return false;
+    load(*found);
+    // The sheet now belongs to this client: a profile of the previous scoring must not be
+    // opened under this client's name.
+    setProfiles(false);
+    const QuickScoreResult result = zemtal::quickScore(sheet_, inventory_, sink_);
+    if (result.refused) return false;
+    set(Cmd::Command1, true);
+    for (Cmd c : kStepCmds) set(c, true);
+    setProfiles(true);
+    return true;
+}
+
+void ScoringSession::runStep(Cmd step) {
+    if (!enabled(step)) return;
+    switch (step) {
+    case Cmd::Command11:
+        if (!RequireInpatientStatus(sheet_, sink_)) return;
+        ScoreRaw(sheet_, inventory_);
+        set(Cmd::CmdBR, true);
+        break;
+    case Cmd::CmdBR:
+        ConvertBR(sheet_, inventory_, sink_);
+        set(Cmd::CmdX, true);
+        break;
+    case Cmd::CmdX:
+        ComputeDisclosure(sheet_, inventory_);
+        set(Cmd::CmdAFx, true);
+        break;
+    case Cmd::CmdAFx:
+        ApplyDisclosureAdjustment(sheet_, sink_);
+        set(Cmd::After12X, true);
+        break;
+    case Cmd::After12X:
+        ApplyHalfDisclosureAdjustment(sheet_, sink_);
+        set(Cmd::CmdDa, true);
+        break;
+    case Cmd::CmdDa:
+        ApplyAnxietyDysthymiaAdjustment(sheet_);
+        set(Cmd::CmdDD, true);
+        break;
+    case Cmd::CmdDD:
+        ApplyDesirabilityDebasementAdjustment(sheet_);
+        set(Cmd::CmdDc, true);
+        break;
+    case Cmd::CmdDc:
+        ApplyDenialComplaintAdjustment(sheet_);
+        set(Cmd::CmdAIA, true);
+        break;
+    case Cmd::CmdAIA:
+        ApplyInpatientAdjustment(sheet_);
+        setProfiles(true);
+        break;
+    default:
+        break;
+    }
+}
+
+bool ScoringSession::saveChanges() {
+    if (clientCode_.isEmpty()) {
+        // No client has been found yet: there is no row to write.
+        sink_.show({MessageKind::AutoNotice, kMessageTitle, text::kNeedCode});
+        return false;
+    }
+    // Only the identity fields the window shows are written; the code is the key and the
+    // interpretation text (Taf) and registration time stay as the database holds them.
+    const ClientFields& c = sheet_.client;
+    data::RecordSet ide(store_, data::DbFile::Main, QStringLiteral("IDE"));
+    data::Result result = data::Result::success();
+    if (!ide.isValid()) {
+        result = data::Result::failure(ide.error());
+    } else if (!ide.filter(QStringLiteral("Code"), clientCode_) || ide.isEmpty()) {
+        result = data::Result::failure(
+            QStringLiteral("The details of client %1 were not saved: no client has this code").arg(clientCode_));
+    } else {
+        const std::pair<const char*, const std::string*> fields[] = {
+            {"FName", &c.firstName}, {"LName", &c.lastName},  {"Geschlecht", &c.sex},
+            {"Alt", &c.age},         {"Heiraten", &c.marital}, {"Bildung", &c.education},
+            {"Group", &c.group},     {"admition", &c.admition}, {"Datum", &c.date},
+        };
+        for (const auto& [field, value] : fields) ide.set(QString::fromLatin1(field), QString::fromStdString(*value));
+        result = ide.commit();
+    }
+    if (!result) {
+        std::string message = own::kSaveFailed;
+        if (!result.error.isEmpty()) message += "\n\n" + result.error.toStdString();
+        sink_.show({MessageKind::Warning, kMessageTitle, message});
+        return false;
+    }
+    sink_.show({MessageKind::Warning, kMessageTitle, text::kChangesSaved});
+    return true;
+}
+
+} // namespace zemtal::scoringwin
