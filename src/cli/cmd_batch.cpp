@@ -160,7 +160,12 @@ int runBatch(const Args& args) {
         sheet.client.admition = inpatientText(f[2]);
         for (int n = 1; n <= kItems; ++n) {
             const std::string_view a = f[static_cast<std::size_t>(n + 2)];
-            sheet.answer(n).assign(a.data(), a.size());
+            std::string& dst = sheet.answer(n);
+            if (a.size() == 1 && dst.size() == 1) {
+                dst[0] = a[0];  // the usual case, "1" or "2" over "1" or "2"
+            } else if (dst.size() != a.size() || dst.compare(0, a.size(), a) != 0) {
+                dst.assign(a.data(), a.size());
+            }
         }
         const QuickScoreResult result = quickScore(sheet, *inventory, sink);
         appendRow(buffer, f[0], sheet, result.verdict);

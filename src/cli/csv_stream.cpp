@@ -1,5 +1,7 @@
 #include "csv_stream.h"
 
+#include <cstring>
+
 namespace zemtal::cli {
 
 CsvReader::CsvReader(std::FILE* in, std::size_t maxRecordBytes)
@@ -16,6 +18,56 @@ bool CsvReader::fill() {
     return true;
 }
 
+// Keeps the unread rest of the buffer and reads more behind it. False when nothing more
+// could be read.
+bool CsvReader::refill() {
+    if (eof_) return false;
+    if (pos_ > 0) {
+        std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+    }
+    if (end_ == buf_.size()) return false;
+    const std::size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, in_);
+    if (got == 0) {
+        eof_ = true;
+        return false;
+    }
+    end_ += got;
+    return true;
+}
+
+// The common case: a whole line in the buffer with no quote in it. Its fields point into
+// the buffer. False when the record needs the general reader (a quote, a line longer
+// than the buffer, the last line without a line end).
+bool CsvReader::nextPlainLine() {
+    for (;;) {
+        const char* begin = buf_.data() + pos_;
+        const char* nl = static_cast<const char*>(std::memchr(begin, '\n', end_ - pos_));
+        if (!nl) {
+            if (!refill()) return false;
+            continue;
+        }
+        if (std::memchr(begin, '"', static_cast<std::size_t>(nl - begin))) return false;
+        const char* lineEnd = nl;
+        if (lineEnd > begin && lineEnd[-1] == '\r') --lineEnd;
+        // Fields are mostly one character: a plain loop beats a library call per comma.
+        const char* fieldStart = begin;
+        for (const char* p = begin; p < lineEnd; ++p) {
+            if (*p == ',') {
+                fields_.emplace_back(fieldStart, static_cast<std::size_t>(p - fieldStart));
+                fieldStart = p + 1;
+            }
+        }
+        fields_.emplace_back(fieldStart, static_cast<std::size_t>(lineEnd - fieldStart));
+        if (static_cast<std::size_t>(nl - begin) > maxRecord_)
+            problem_ = "row longer than " + std::to_string(maxRecord_) + " bytes";
+        pos_ = static_cast<std::size_t>(nl + 1 - buf_.data());
+        ++nextLine_;
+        return true;
+    }
+}
+
 bool CsvReader::next() {
     enum State { FieldStart, Unquoted, Quoted, QuoteInQuoted, AfterClose };
     record_.clear();
@@ -24,6 +76,7 @@ bool CsvReader::next() {
     problem_.clear();
     quotedSeen_ = false;
     recordLine_ = nextLine_;
+    if (nextPlainLine()) return true;
 
     State state = FieldStart;
     bool consumed = false;

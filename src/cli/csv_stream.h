@@ -27,6 +27,8 @@ public:
 
 private:
     bool fill();
+    bool refill();
+    bool nextPlainLine();
 
     std::FILE* in_;
     std::size_t maxRecord_;

@@ -5,6 +5,7 @@
 
 #include "catalogue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -391,6 +392,11 @@ InventoryLoad loadInventory(const std::filesystem::path& dir) {
     if (!loadKey(dir, inv, result.error)) return result;
     if (!loadTables(dir, inv, result.error)) return result;
     if (!loadDisclosure(dir, inv, result.error)) return result;
+    // The key's row order carries no meaning. Held in item order, consecutive entries
+    // feed different scales, which keeps raw scoring free of a serial chain of updates to
+    // one counter (about twice as fast as the file's usual scale-by-scale order).
+    std::stable_sort(inv.key.begin(), inv.key.end(),
+                     [](const KeyEntry& a, const KeyEntry& b) { return a.item < b.item; });
     inv.demo = std::filesystem::exists(dir / "DEMO", ec);
     result.inventory = std::move(inv);
     return result;

@@ -44,7 +44,7 @@ struct DisclosureBand {
 enum class Sex { Male = 0, Female = 1 };
 
 struct Inventory {
-    std::vector<KeyEntry> key;
+    std::vector<KeyEntry> key;  // loaded in item order (stable); the file's row order is free
     // tables[sex][worksheet position]; position 0 (V) is unused.
     std::array<std::array<BrTable, 25>, 2> tables;
     std::vector<DisclosureBand> disclosure;  // ascending, contiguous

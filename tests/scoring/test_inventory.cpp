@@ -320,7 +320,9 @@ private slots:
         const InventoryLoad load = loadInventory(folder.path());
         QVERIFY2(load.inventory, load.error.c_str());
         QCOMPARE(int(load.inventory->key.size()), 953);
-        QCOMPARE(load.inventory->key.front().scale, pos("V"));
+        int vEntries = 0;
+        for (const KeyEntry& e : load.inventory->key) vEntries += e.scale == pos("V");
+        QCOMPARE(vEntries, 4);
         QCOMPARE(q(load.inventory->table(Sex::Male, pos("Y")).ceiling.notice), QString("y = High score"));
         QCOMPARE(q(load.inventory->table(Sex::Male, pos("1")).ceiling.notice), QString("1 = High score"));
     }
