@@ -8,12 +8,14 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 #include "clients.h"
 #include "datafolder.h"
 #include "recordset.h"
 #include "store.h"
 #ifdef ZEMTAL2_BENCH_EXPORT
+#include "inventory.h"
 #include "store_commands.h"
 #endif
 
@@ -151,11 +153,17 @@ int main(int argc, char** argv) {
 #ifdef ZEMTAL2_BENCH_EXPORT
     {
         const QString out = QDir(temp.path()).filePath("export.csv");
+        const zemtal::InventoryLoad load = zemtal::loadInventory(ZEMTAL2_BENCH_DEMO_DIR);
+        if (!load.inventory) {
+            std::fprintf(stderr, "inventory: %s\n", load.error.c_str());
+            return 1;
+        }
         QString error;
         t.start();
-        const int rows = zemtal::cli::exportClientsToFile(store, out, &error);
-        std::printf("export %d clients to CSV (scored): %.0f ms%s\n", rows, ms(t.nsecsElapsed()),
-                    rows < 0 ? qPrintable(" FAILED: " + error) : "");
+        const std::clock_t cpu = std::clock();
+        const long rows = zemtal::cli::exportClientsToFile(store, *load.inventory, out, &error);
+        std::printf("export %ld clients to CSV (scored): %.0f ms wall, %.0f ms CPU%s\n", rows, ms(t.nsecsElapsed()),
+                    1000.0 * double(std::clock() - cpu) / CLOCKS_PER_SEC, rows < 0 ? qPrintable(" FAILED: " + error) : "");
     }
 #endif
     store.closeAll();

@@ -109,9 +109,9 @@ std::optional<data::Store> openStore(const Options& options, const char* command
     return store;
 }
 
-bool parse(const Args& args, const OptionSpec& spec, Options& options, const char* command, const char* help) {
+bool parse(const Args& args, const OptionSpec& accepted, Options& options, const char* command, const char* help) {
     std::string error;
-    if (!parseOptions(args, spec, options, error)) {
+    if (!parseOptions(args, accepted, options, error)) {
         std::fprintf(stderr, "zemtal2-cli %s: %s\n\n%s", command, error.c_str(), help);
         return false;
     }

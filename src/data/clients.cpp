@@ -380,14 +380,14 @@ Result Clients::readPage(qint64 afterRowId, int limit, QList<Row>& out, qint64& 
     if (!run(q, sql, {afterRowId, limit}, &e))
         return Result::failure(QStringLiteral("The clients cannot be read: %1").arg(e));
     const int base = 3 + ideFields().size();
+    out.reserve(out.size() + limit);
     while (q.next()) {
-        Row row;
+        Row& row = out.emplace_back();
         lastRowId = q.value(0).toLongLong();
         row.answers.hasAnswerRow = q.value(1).toBool();
         row.answers.hasB2Row = q.value(2).toBool();
         row.client = clientFrom(q, 3);
         for (int n = 1; n <= kItemCount; ++n) row.answers.items[n - 1] = detail::text(q.value(base + n - 1));
-        out << row;
     }
     return Result::success();
 }

@@ -61,9 +61,15 @@ bool parseCsv(const QString& input, QList<QStringList>& rows, QString* error) {
 }
 
 QString csvField(const QString& value) {
-    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n')) &&
-        !value.contains(QLatin1Char('\r')))
-        return value;
+    bool needsQuotes = false;
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == u',' || u == u'"' || u == u'\n' || u == u'\r') {
+            needsQuotes = true;
+            break;
+        }
+    }
+    if (!needsQuotes) return value;
     QString q = value;
     q.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');

@@ -25,7 +25,7 @@ private slots:
     void sheetWriteFailingMidwayChangesNothing();
     void invalidAnswersRefused();
     void addMissingAnswerRows();
-    void specialCharactersInCodes();
+    void quotesAndWildcardsInCodes();
     void proposeCode_data();
     void proposeCode();
     void registrationChecks_data();
@@ -216,7 +216,7 @@ void TestClients::addMissingAnswerRows() {
     QCOMPARE(clients.answers("77")->items, sheet);
 }
 
-void TestClients::specialCharactersInCodes() {
+void TestClients::quotesAndWildcardsInCodes() {
     SeededFolder f;
     Clients clients(f.store);
     const QStringList codes{"O'Neil", "1' OR '1'='1", "50%", "a_b", "back\\slash", "\"q\"", "12", "012"};

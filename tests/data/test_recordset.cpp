@@ -1,5 +1,5 @@
 // Record sets: text comparison of codes, first row of a duplicated code, filters that match
-// nothing, names in any case, special characters in every look-up, two record sets on one
+// nothing, names in any case, quotes, wildcards and other awkward characters in every look-up, two record sets on one
 // table seeing each other's commits, sort and moves, add/commit/delete.
 #include <QtTest>
 
@@ -17,8 +17,8 @@ private slots:
     void duplicatedCodeUsesFirstRowAndDeletesOnlyIt();
     void filterMatchingNothing();
     void namesMatchInAnyCase();
-    void specialCharactersInLookups_data();
-    void specialCharactersInLookups();
+    void quotesAndWildcardsInLookups_data();
+    void quotesAndWildcardsInLookups();
     void twoRecordSetsSeeEachOthersCommits();
     void addCommitAndRefreshDropsPending();
     void sortAndMoves();
@@ -107,7 +107,7 @@ void TestRecordSet::namesMatchInAnyCase() {
     QVERIFY(b2.isEmpty());
 }
 
-void TestRecordSet::specialCharactersInLookups_data() {
+void TestRecordSet::quotesAndWildcardsInLookups_data() {
     QTest::addColumn<QString>("value");
     QTest::newRow("apostrophe") << QString("O'Brien");
     QTest::newRow("quote pair") << QString("a''b");
@@ -120,7 +120,7 @@ void TestRecordSet::specialCharactersInLookups_data() {
     QTest::newRow("persian") << sv(zemtal::data::text::kEducations[6]);
 }
 
-void TestRecordSet::specialCharactersInLookups() {
+void TestRecordSet::quotesAndWildcardsInLookups() {
     QFETCH(QString, value);
     SeededFolder f;
     RecordSet ide(f.store, DbFile::Main, "IDE");
@@ -144,11 +144,11 @@ void TestRecordSet::specialCharactersInLookups() {
     RecordSet qus(f.store, DbFile::Main, "QUS");
     qus.add();
     QVERIFY(qus.set("ID", value));
-    QVERIFY(qus.set("MATN", "special"));
+    QVERIFY(qus.set("MATN", "awkward"));
     QVERIFY(qus.commit().ok);
     QVERIFY(qus.filter("ID", value));
     QCOMPARE(qus.count(), 1);
-    QCOMPARE(qus.get("MATN"), QString("special"));
+    QCOMPARE(qus.get("MATN"), QString("awkward"));
     RecordSet taff(f.store, DbFile::Interpretation, "Taff");
     taff.add();
     QVERIFY(taff.set("code", value));

@@ -13,12 +13,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "appcontext.h"
 #include "dialogs.h"
 #include "messages.h"
 #include "skin.h"
 #include "store.h"
 #include "typedowntexts.h"
 #include "typedtexts.h"
+#include "windowopeners.h"
 
 namespace zemtal::datawin {
 
@@ -295,6 +297,13 @@ bool Frmpas2::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void installTypedEntryOpener() {
+    ui::windowOpeners().sheet2 = [](ui::AppContext& ctx, QWidget* mainWindow) {
+        Frmpas2 window(ctx.store, mainWindow);
+        window.exec();
+    };
 }
 
 } // namespace zemtal::datawin

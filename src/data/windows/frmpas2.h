@@ -59,4 +59,7 @@ private:
     std::array<QLineEdit*, data::kItemCount> cells_{};
 };
 
+// Makes the main window's "پاسخنامه 2" command open the typed entry (modal).
+void installTypedEntryOpener();
+
 } // namespace zemtal::datawin

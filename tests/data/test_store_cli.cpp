@@ -1,0 +1,270 @@
+// zemtal2-cli on the store, run as a process: registration with its checks, client show,
+// answers set/get, score --code against score, export, and date.
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "csv.h"
+#include "datafolder.h"
+#include "texts.h"
+
+using namespace zemtal::data;
+
+namespace {
+
+QString sv(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run cli(const QStringList& args, const QString& dataDir) {
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("ZEMTAL2_DEMO_DIR", ZEMTAL2_TEST_DEMO_DIR);
+    e.insert("ZEMTAL2_DATA_DIR", "/nonexistent/zemtal2-test-data");
+    p.setProcessEnvironment(e);
+    QStringList all = args;
+    if (!dataDir.isEmpty()) all << "--data-dir" << dataDir;
+    p.start(ZEMTAL2_CLI, all);
+    if (!p.waitForStarted() || !p.waitForFinished(60000)) qFatal("zemtal2-cli did not run");
+    if (p.exitStatus() != QProcess::NormalExit) qFatal("zemtal2-cli crashed");
+    return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QStringList registration(const QString& code, const QString& age = "30", const QString& education = "3") {
+    QStringList a{"client", "add", "--first", "Ali", "--last", "Rahimi", "--sex", "M", "--age", age,
+                  "--marital", "1", "--inpatient", "0", "--group", "C", "--education", education};
+    if (!code.isNull()) a << "--code" << code;
+    return a;
+}
+
+QString answersText() {
+    QString a;
+    for (int n = 1; n <= 175; ++n) a += n % 11 == 0 ? '0' : (n % 3 == 0 ? '2' : '1');
+    return a;
+}
+
+}  // namespace
+
+class TestStoreCli : public QObject {
+    Q_OBJECT
+private slots:
+    void registerShowAndAnswer();
+    void registrationRefusals_data();
+    void registrationRefusals();
+    void badAnswersChangeNothing_data();
+    void badAnswersChangeNothing();
+    void scoreByCodeMatchesScore();
+    void exportRows();
+    void damagedDatabaseRefused();
+    void dates_data();
+    void dates();
+};
+
+void TestStoreCli::registerShowAndAnswer() {
+    QTemporaryDir temp;
+    const QString dir = temp.path() + "/data";
+    Run r = cli(registration(QString()), dir);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QByteArray("1\n"));  // the first proposed code
+    // First start seeded the data folder.
+    for (const char* name : {kMainDatabaseFile, kSettingsDatabaseFile, kAuxiliaryDatabaseFile,
+                             kInterpretationDatabaseFile, kExchangeDatabaseFile, kSkinListFile})
+        QVERIFY2(QFile::exists(dir + "/" + name), name);
+    QVERIFY(QFile::exists(dir + "/inventory/DEMO"));
+    QCOMPARE(cli(registration(QString()), dir).out, QByteArray("2\n"));
+    for (const QString& code : {QString("O'Neil \"x\" 50%"), QString("012"), QString("12")})
+        QCOMPARE(cli(registration(code), dir).exitCode, 0);
+
+    r = cli({"client", "show", "O'Neil \"x\" 50%"}, dir);
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject shown = QJsonDocument::fromJson(r.out).object();
+    QCOMPARE(shown.value("Code").toString(), QString("O'Neil \"x\" 50%"));
+    QCOMPARE(shown.value("Geschlecht").toString(), sv(text::kSexes[0]));
+    QCOMPARE(shown.value("Heiraten").toString(), sv(text::kMaritalStatuses[1]));
+    QCOMPARE(shown.value("Bildung").toString(), sv(text::kEducations[3]));
+    QCOMPARE(shown.value("admition").toString(), sv(text::kInpatientStatuses[0]));
+    QCOMPARE(shown.value("Group").toString(), QString("C"));
+    QVERIFY(QRegularExpression("^1[34]\\d\\d/\\d\\d/\\d\\d$").match(shown.value("Datum").toString()).hasMatch());
+
+    QCOMPARE(cli({"answers", "get", "12"}, dir).out, QByteArray(175, '0') + "\n");
+    QCOMPARE(cli({"answers", "set", "12", answersText()}, dir).exitCode, 0);
+    QCOMPARE(cli({"answers", "get", "12"}, dir).out, answersText().toLatin1() + "\n");
+    QCOMPARE(cli({"answers", "get", "012"}, dir).out, QByteArray(175, '0') + "\n");  // a different client
+    r = cli({"client", "show", "13"}, dir);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.err.contains("13"));
+    QCOMPARE(cli({"answers", "set", "13", answersText()}, dir).exitCode, 1);
+}
+
+void TestStoreCli::registrationRefusals_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("code taken") << registration("1") << 2 << sv(text::kCodeTaken);
+    QTest::newRow("code taken, age 17") << registration("1", "17") << 2 << sv(text::kCodeTaken);
+    QTest::newRow("age 17") << registration("5", "17") << 2 << sv(text::kAgeTooLow);
+    QTest::newRow("age not a number") << registration("5", "3O") << 2 << sv(text::kDigitsOnly);
+    QTest::newRow("education first entry") << registration("5", "30", "0") << 2 << sv(text::kEducationTooLow);
+    QTest::newRow("first name missing") << (QStringList{"client", "add", "--code", "5"}) << 2 << sv(text::kFirstNameEmpty);
+    QTest::newRow("code empty") << registration("") << 2 << sv(text::kCodeEmpty);
+    QTest::newRow("sex outside its list") << registration("5") + QStringList{"--sex", "X"} << 1 << "--sex";
+    QTest::newRow("group outside its list") << registration("5") + QStringList{"--group", "H"} << 1 << "--group";
+    QTest::newRow("unknown option") << registration("5") + QStringList{"--colour", "red"} << 1 << "--colour";
+}
+
+void TestStoreCli::registrationRefusals() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir temp;
+    const QString dir = temp.path() + "/data";
+    QCOMPARE(cli(registration("1"), dir).exitCode, 0);
+    const Run r = cli(args, dir);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(cli({"client", "show", "5"}, dir).exitCode, 1);  // nothing registered
+}
+
+void TestStoreCli::badAnswersChangeNothing_data() {
+    QTest::addColumn<QString>("answers");
+    QTest::newRow("174 characters") << answersText().left(174);
+    QTest::newRow("176 characters") << answersText() + "1";
+    QTest::newRow("a 3") << answersText().left(100) + "3" + answersText().mid(101);
+    QTest::newRow("a blank") << answersText().left(174) + " ";
+}
+
+void TestStoreCli::badAnswersChangeNothing() {
+    QFETCH(QString, answers);
+    QTemporaryDir temp;
+    const QString dir = temp.path() + "/data";
+    QCOMPARE(cli(registration("1"), dir).exitCode, 0);
+    const Run r = cli({"answers", "set", "1", answers}, dir);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(!r.err.isEmpty());
+    QCOMPARE(cli({"answers", "get", "1"}, dir).out, QByteArray(175, '0') + "\n");
+}
+
+void TestStoreCli::scoreByCodeMatchesScore() {
+    QTemporaryDir temp;
+    const QString dir = temp.path() + "/data";
+    QCOMPARE(cli(registration("7"), dir).exitCode, 0);
+    QCOMPARE(cli({"answers", "set", "7", answersText()}, dir).exitCode, 0);
+    const Run stored = cli({"score", "--code", "7"}, dir);
+    QCOMPARE(stored.exitCode, 0);
+    // The same client given as JSON to score.
+    QString json = "{\"sex\": \"M\", \"inpatient\": \"0\", \"answers\": [";
+    const QString a = answersText();
+    for (int i = 0; i < 175; ++i) json += QString(i ? ", \"%1\"" : "\"%1\"").arg(a[i] == '0' ? QString() : QString(a[i]));
+    json += "]}";
+    const QString input = temp.path() + "/client.json";
+    QFile f(input);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(json.toUtf8());
+    f.close();
+    const Run given = cli({"score", input}, dir);
+    QCOMPARE(given.exitCode, 0);
+    const QJsonObject s = QJsonDocument::fromJson(stored.out).object();
+    const QJsonObject g = QJsonDocument::fromJson(given.out).object();
+    QVERIFY(!s.isEmpty());
+    QCOMPARE(s.value("messages"), g.value("messages"));
+    QCOMPARE(s.value("verdict"), g.value("verdict"));
+    const QJsonObject sf = s.value("fields").toObject(), gf = g.value("fields").toObject();
+    for (int i = 0; i < 25; ++i) {
+        const QString name = QString("BRNN(%1)").arg(i);
+        QVERIFY(!sf.value(name).toString().isEmpty());
+        QCOMPARE(sf.value(name), gf.value(name));
+    }
+    QCOMPARE(sf, gf);
+    QCOMPARE(cli({"score", "--code", "8"}, dir).exitCode, 1);
+}
+
+void TestStoreCli::exportRows() {
+    QTemporaryDir temp;
+    const QString dir = temp.path() + "/data";
+    QCOMPARE(cli(registration("1"), dir).exitCode, 0);
+    QStringList awkward = registration("2");
+    awkward[awkward.indexOf("Rahimi")] = "Rahimi, \"Jr\"\nline";
+    QCOMPARE(cli(awkward, dir).exitCode, 0);
+    QCOMPARE(cli({"answers", "set", "2", answersText()}, dir).exitCode, 0);
+    const QString out = temp.path() + "/all.csv";
+    const Run r = cli({"export", "-o", out}, dir);
+    QCOMPARE(r.exitCode, 0);
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QList<QStringList> rows;
+    QVERIFY(parseCsv(QString::fromUtf8(f.readAll()), rows));
+    QCOMPARE(rows.size(), 3);
+    const QStringList header = rows[0];
+    QCOMPARE(header.size(), 11 + 175 + 25 + 1);
+    QCOMPARE(header.mid(0, 3), (QStringList{"Code", "FName", "LName"}));
+    QCOMPARE(header[11], QString("1"));
+    QCOMPARE(header[185], QString("175"));
+    QCOMPARE(header[186], QString("BRNN(0)"));
+    QCOMPARE(header.last(), QString("Status"));
+    QCOMPARE(rows[1][0], QString("1"));
+    QCOMPARE(rows[2][2], QString("Rahimi, \"Jr\"\nline"));
+    QString answers;
+    for (int n = 1; n <= 175; ++n) answers += rows[2][10 + n].isEmpty() ? QString("0") : rows[2][10 + n];
+    QCOMPARE(answers, answersText());
+    // The final row is the one score --code prints.
+    const QJsonObject scored = QJsonDocument::fromJson(cli({"score", "--code", "2"}, dir).out).object();
+    for (int i = 0; i < 25; ++i)
+        QCOMPARE(rows[2][186 + i], scored.value("fields").toObject().value(QString("BRNN(%1)").arg(i)).toString());
+    QCOMPARE(rows[2].last(), scored.value("verdict").toString());
+    // To standard output as well.
+    QCOMPARE(cli({"export"}, dir).out, [&] { QFile g(out); g.open(QIODevice::ReadOnly); return g.readAll(); }());
+}
+
+void TestStoreCli::damagedDatabaseRefused() {
+    QTemporaryDir temp;
+    const QString dir = temp.path() + "/data";
+    QCOMPARE(cli(registration("1"), dir).exitCode, 0);
+    QFile main(dir + "/" + kMainDatabaseFile);
+    QVERIFY(main.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    main.write("damaged");
+    main.close();
+    const Run r = cli({"client", "show", "1"}, dir);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(kMainDatabaseFile), qPrintable(r.err));
+    QCOMPARE(cli(registration("2"), dir).exitCode, 1);
+    QFile again(dir + "/" + kMainDatabaseFile);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), QByteArray("damaged"));
+}
+
+void TestStoreCli::dates_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    const QString mordad = sv(text::kMonthNames[4]);
+    QTest::newRow("form 0, several") << QStringList{"date", "1953-03-21", "2021-03-20", "2021-03-21"} << 0
+                                     << "1332/01/01\n1399/12/30\n1400/01/01\n";
+    QTest::newRow("form 1") << QStringList{"date", "2020-07-28", "--form", "1"} << 0 << "7 " + mordad + " 1399\n";
+    QTest::newRow("form 3") << QStringList{"date", "--form", "3", "2020-07-28"} << 0
+                            << sv(text::kWeekdayNames[2]) + " 7 " + mordad + " 1399\n";
+    QTest::newRow("form 4") << QStringList{"date", "2020-07-28", "--form=4"} << 0 << "1399.5.7\n";
+    QTest::newRow("before the epoch") << QStringList{"date", "1953-03-20"} << 1 << QString();
+    QTest::newRow("not a date") << QStringList{"date", "2021-02-30"} << 1 << QString();
+    QTest::newRow("form 5") << QStringList{"date", "2020-07-28", "--form", "5"} << 1 << QString();
+}
+
+void TestStoreCli::dates() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    const Run r = cli(args, QString());
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(QString::fromUtf8(r.out), out);
+}
+
+QTEST_GUILESS_MAIN(TestStoreCli)
+#include "test_store_cli.moc"
