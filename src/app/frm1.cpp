@@ -89,14 +89,19 @@ Frm1::Frm1(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
     panels_->addWidget(sheets_);
     panels_->addWidget(settingsPanel_);
 
-    hint_ = new QLabel(this);
+    // The hint line: a strip along the bottom whose text shows while the mouse is over a
+    // command that has a hint.
+    auto* hintBar = new QFrame(this);
+    hintBar->setObjectName(QStringLiteral("HintBar"));
+    hintBar->setFrameShape(QFrame::StyledPanel);
+    hint_ = new QLabel(hintBar);
     hint_->setObjectName(QStringLiteral("LblHint"));
     hint_->setWordWrap(true);
-    hint_->setMinimumHeight(fontMetrics().height() * 2 + 12);
     hint_->setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
-    QSizePolicy keep = hint_->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    hint_->setSizePolicy(keep);
+    auto* hintBox = new QVBoxLayout(hintBar);
+    hintBox->setContentsMargins(10, 2, 10, 2);
+    hintBox->addWidget(hint_);
+    hintBar->setFixedHeight(fontMetrics().height() * 2 + 10);
     hint_->hide();
 
     auto* body = new QHBoxLayout;
@@ -116,7 +121,7 @@ Frm1::Frm1(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
     root->setSpacing(10);
     root->addWidget(buildHeader());
     root->addLayout(body, 1);
-    root->addWidget(hint_);
+    root->addWidget(hintBar);
 
     connect(registration_, &RegistrationPanel::closed, this, &Frm1::hidePanels);
     connect(settingsPanel_, &SettingsPanel::closeRequested, this, &Frm1::hidePanels);

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QThread>
 #include <QTime>
 #include <QTimer>
@@ -105,17 +107,33 @@ Frmbackup::Frmbackup(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     rl->addWidget(doRestore, 1, 1, Qt::AlignLeading);
     rl->setColumnStretch(1, 1);
 
-    // The guide.
+    // The guide takes the place of the two boxes while it is open.
     guide_ = new QFrame(this);
     guide_->setObjectName(QStringLiteral("PanelGuide"));
     guide_->setFrameShape(QFrame::StyledPanel);
     auto* guideText = new QLabel(u8(own::kBackupGuide), guide_);
+    guideText->setObjectName(QStringLiteral("LblGuide"));
     guideText->setWordWrap(true);
+    guideText->setAlignment(Qt::AlignTop | Qt::AlignLeading);
+    auto* scroll = new QScrollArea(guide_);
+    scroll->setWidget(guideText);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
     auto* closeGuide = makeButton(QStringLiteral("CmdCloseGuide"), u8(text::kClose), guide_);
     auto* gl = new QVBoxLayout(guide_);
-    gl->addWidget(guideText);
+    gl->addWidget(scroll, 1);
     gl->addWidget(closeGuide, 0, Qt::AlignLeading);
-    guide_->hide();
+
+    auto* work = new QWidget(this);
+    auto* wl = new QVBoxLayout(work);
+    wl->setContentsMargins(0, 0, 0, 0);
+    wl->setSpacing(12);
+    wl->addWidget(backupBox);
+    wl->addWidget(restoreBox);
+    wl->addStretch();
+    pages_ = new QStackedWidget(this);
+    pages_->addWidget(work);
+    pages_->addWidget(guide_);
 
     auto* help = makeButton(QStringLiteral("CmdGuide"), u8(text::kCmdGuide), this);
     auto* exit = makeButton(QStringLiteral("CmdExit"), u8(text::kCmdExit), this);
@@ -128,10 +146,7 @@ Frmbackup::Frmbackup(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     box->setContentsMargins(20, 16, 20, 16);
     box->setSpacing(12);
     box->addLayout(clockRow);
-    box->addWidget(backupBox);
-    box->addWidget(restoreBox);
-    box->addWidget(guide_);
-    box->addStretch();
+    box->addWidget(pages_, 1);
     box->addLayout(bottom);
 
     controls_ = {backupPath_, restorePath_, chooseDest, chooseSrc, doBackup, doRestore, help, exit};
@@ -140,8 +155,8 @@ Frmbackup::Frmbackup(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     connect(chooseSrc, &QPushButton::clicked, this, &Frmbackup::chooseSource);
     connect(doBackup, &QPushButton::clicked, this, &Frmbackup::backup);
     connect(doRestore, &QPushButton::clicked, this, &Frmbackup::restore);
-    connect(help, &QPushButton::clicked, guide_, &QWidget::show);
-    connect(closeGuide, &QPushButton::clicked, guide_, &QWidget::hide);
+    connect(help, &QPushButton::clicked, this, [this] { pages_->setCurrentWidget(guide_); });
+    connect(closeGuide, &QPushButton::clicked, this, [this, work] { pages_->setCurrentWidget(work); });
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
 
     clock_ = new QTimer(this);
@@ -151,7 +166,7 @@ Frmbackup::Frmbackup(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     tick();
 
     skin::applyCurrent(this, ctx_.folder);
-    resize(760, sizeHint().height());
+    resize(760, std::max(sizeHint().height(), 420));
 }
 
 void Frmbackup::tick()

@@ -8,6 +8,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStackedWidget;
 class QTimer;
 
 namespace zemtal::ui {
@@ -43,6 +44,7 @@ private:
     QLabel* date_;
     QLabel* time_;
     QFrame* guide_;
+    QStackedWidget* pages_;
     QTimer* clock_;
     QList<QWidget*> controls_;
     bool busy_ = false;

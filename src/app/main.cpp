@@ -7,6 +7,8 @@
 #include "datafolder.h"
 #include "dialogs.h"
 #include "frm1.h"
+#include "frmklid.h"
+#include "frmpas2.h"
 #include "instance.h"
 #include "owntexts.h"
 
@@ -38,6 +40,10 @@ int main(int argc, char* argv[])
                                  + problems.join(QStringLiteral("\n")));
         return 2;
     }
+
+    // The windows built outside the shell.
+    scoringwin::installScoringOpener();
+    datawin::installTypedEntryOpener();
 
     ui::Frm1::open(ctx);
     return QApplication::exec();

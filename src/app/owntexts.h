@@ -38,6 +38,7 @@ inline constexpr const char* kSheet1Hint = "علامت زدن پاسخ ها رو
 inline constexpr const char* kSheet2Hint = "تايپ پاسخ ها به صورت عدد";
 inline constexpr const char* kSettingsTitle = "تنظيمات";
 inline constexpr const char* kSkinNumber = "شماره تم:";
+inline constexpr const char* kSkinOf = "(از %1)";
 inline constexpr const char* kItemNumber = "شماره سؤال:";
 inline constexpr const char* kItemText = "متن سؤال:";
 inline constexpr const char* kInstalledVersion = "نسخه نصب شده:";
@@ -75,10 +76,10 @@ inline constexpr const char* kBackupGuide =
     "\n"
     "بازيابي اطلاعات:\n"
     "1- روي دکمه --- کنار «مسير فايل پشتيبان براي بازيابي» کليک کرده و فايل پشتيبان (با پسوند ZEMTAL-II) را انتخاب کنيد.\n"
-    "2- روي دکمه REASTOR کليک کرده و به سؤال پاسخ بله دهيد. اطلاعات فعلي با اطلاعات فايل پشتيبان جايگزين مي شود\n"
+    "2- روي دکمه REASTOR کليک کرده و به سؤال پاسخ بله دهيد. اطلاعات فعلي با اطلاعات فايل پشتيبان جايگزين مي شود "
     "و برنامه بسته مي شود؛ با اجراي دوباره برنامه، اطلاعات بازيابي شده نمايش داده مي شود.\n"
     "\n"
-    "توصيه: به طور منظم (مثلا هر هفته) از اطلاعات نسخه پشتيبان تهيه کنيد و نسخه هاي پشتيبان را روي درايوي غير از\n"
+    "توصيه: به طور منظم (مثلا هر هفته) از اطلاعات نسخه پشتيبان تهيه کنيد و نسخه هاي پشتيبان را روي درايوي غير از "
     "درايوي که سيستم عامل روي آن نصب شده است (يا روي حافظه جانبي) نگهداري کنيد.";
 
 // The lookup window.

@@ -96,8 +96,8 @@ QWidget* SettingsPanel::buildSkinChooser()
     skinField_->setFixedWidth(80);
     skinField_->setAlignment(Qt::AlignCenter);
     DigitsOnlyFilter::install(skinField_);
-    skinName_ = new QLabel(page);
-    skinName_->setObjectName(QStringLiteral("LblSkinName"));
+    skinName_ = new QLabel(u8(own::kSkinOf).arg(skin::kLast), page);
+    skinName_->setObjectName(QStringLiteral("LblSkinCount"));
     auto* next = makeButton(QStringLiteral("CmdSkinNext"), u8(text::kNext), page);
     auto* prev = makeButton(QStringLiteral("CmdSkinPrev"), u8(text::kPrev), page);
     auto* close = makeButton(QStringLiteral("CmdSkinExit"), u8(text::kCmdExit), page);
@@ -135,8 +135,6 @@ void SettingsPanel::openSkinChooser()
         const QSignalBlocker block(skinField_);
         skinField_->setText(QString::number(skin::fromField(current)));
     }
-    if (const auto* p = data::skinPalette(skinNumber()))
-        skinName_->setText(QString::fromLatin1(p->name));
     showSub(Sub::Skin);
     skinField_->setFocus();
 }
@@ -150,8 +148,6 @@ void SettingsPanel::onSkinFieldChanged(const QString& text)
         const QSignalBlocker block(skinField_);
         skinField_->setText(QString::number(n));
     }
-    if (const auto* p = data::skinPalette(n))
-        skinName_->setText(QString::fromLatin1(p->name));
     if (const data::Result r = data::writeCurrentSkin(store_.folder(), n); !r)
         reportFailure(window(), own::kSkinNotSaved, r);
     emit skinChosen(n);

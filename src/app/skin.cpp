@@ -48,7 +48,7 @@ QString supplement(int number)
                " border-radius: 3px; background-color: %2; }"
                "\nQCheckBox::indicator:checked { background-color: %3; }"
                "\nQPushButton:disabled, QToolButton:disabled { color: %4; }"
-               "\nQLabel#LblHint { border-top: 1px solid %1; padding: 4px 10px; }\n")
+               "\n")
         .arg(border.name(), base.name(), highlight.name(), disabled.name());
 }
 

@@ -10,6 +10,9 @@
 
 #include "appfixture.h"
 #include "frm1.h"
+#include "aboutbox.h"
+#include "exitpro.h"
+#include "frmbackup.h"
 #include "frmcode.h"
 #include "registrationpanel.h"
 #include "settingspanel.h"
@@ -139,6 +142,34 @@ private slots:
         showAt(&w, QSize(960, 640));
         QVERIFY2(clipped(&w).isEmpty(), qPrintable(clipped(&w).join('\n')));
         save(&w, QStringLiteral("lookup"));
+    }
+
+    void smallWindows()
+    {
+        AppFixture f;
+        ExitWindow exit(*f.ctx);
+        exit.setAttribute(Qt::WA_DeleteOnClose, false);
+        exit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&exit));
+        QVERIFY2(clipped(&exit).isEmpty(), qPrintable(clipped(&exit).join('\n')));
+        save(&exit, QStringLiteral("exit"));
+
+        Frmbackup backup(*f.ctx);
+        backup.setAttribute(Qt::WA_DeleteOnClose, false);
+        backup.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&backup));
+        QVERIFY2(clipped(&backup).isEmpty(), qPrintable(clipped(&backup).join('\n')));
+        save(&backup, QStringLiteral("backup"));
+        child<QPushButton>(&backup, "CmdGuide")->click();
+        QCoreApplication::processEvents();
+        QVERIFY2(clipped(&backup).isEmpty(), qPrintable(clipped(&backup).join('\n')));
+        save(&backup, QStringLiteral("backup-guide"));
+
+        AboutBox about(*f.ctx);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QVERIFY2(clipped(&about).isEmpty(), qPrintable(clipped(&about).join('\n')));
+        save(&about, QStringLiteral("about"));
     }
 };
 
