@@ -111,13 +111,18 @@ QWidget* Frmpas2::buildSheet() {
     box->setObjectName(QStringLiteral("FrameSheet"));
     auto* grid = new QGridLayout(box);
     grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(3);
-    grid->setContentsMargins(12, 14, 12, 10);
+    grid->setVerticalSpacing(2);
+    grid->setContentsMargins(16, 12, 16, 10);
 
-    QFont cellFont = font();
+    // Digits in a Latin face: twenty rows of cells fit a 1366x768 screen.
+    QFont cellFont;
+    cellFont.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
+    cellFont.setPointSizeF(11);
     cellFont.setBold(true);
-    QFont numberFont = font();
-    numberFont.setPointSizeF(font().pointSizeF() * 0.9);
+    QFont numberFont = cellFont;
+    numberFont.setPointSizeF(9);
+    numberFont.setBold(false);
+    const int numberWidth = QFontMetrics(numberFont).horizontalAdvance(QStringLiteral("000")) + 6;
 
     for (int n = 1; n <= data::kItemCount; ++n) {
         const int column = (n - 1) / kRowsPerColumn;
@@ -125,13 +130,13 @@ QWidget* Frmpas2::buildSheet() {
         auto* number = new QLabel(QString::number(n), box);
         number->setFont(numberFont);
         number->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-        number->setMinimumWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 4);
+        number->setFixedWidth(numberWidth);
         auto* cell = new QLineEdit(box);
         cell->setObjectName(QStringLiteral("Txt(%1)").arg(n));
         cell->setProperty(kItemProperty, n);
         cell->setFont(cellFont);
         cell->setAlignment(Qt::AlignCenter);
-        cell->setFixedWidth(34);
+        cell->setFixedSize(32, 25);
         cell->setContextMenuPolicy(Qt::NoContextMenu);
         cell->setAcceptDrops(false);
         cell->installEventFilter(this);
@@ -141,8 +146,11 @@ QWidget* Frmpas2::buildSheet() {
         grid->addWidget(cell, row, column * 3 + 1);
         cells_[n - 1] = cell;
     }
-    for (int column = 0; column + 1 < kColumns; ++column) grid->setColumnMinimumWidth(column * 3 + 2, 18);
-    grid->setColumnStretch(kColumns * 3, 1);
+    // The free width is shared between the gaps, so the nine columns spread evenly.
+    for (int column = 0; column + 1 < kColumns; ++column) {
+        grid->setColumnMinimumWidth(column * 3 + 2, 16);
+        grid->setColumnStretch(column * 3 + 2, 1);
+    }
     grid->setRowStretch(kRowsPerColumn, 1);
     box->setEnabled(false);
     return box;

@@ -13,11 +13,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "appcontext.h"
 #include "capture.h"
 #include "catalogue.h"
 #include "frmp.h"
@@ -29,6 +31,7 @@
 #include "settings.h"
 #include "skin.h"
 #include "store.h"
+#include "windowopeners.h"
 
 namespace zemtal::scoringwin {
 
@@ -74,6 +77,15 @@ const StageColumn kStageColumns[] = {
     {text::kStageAI, [](const std::string& c) { return prefixed("AI", c); }},
 };
 
+// Values are digits: a Latin face keeps the cells low enough for the whole worksheet to fit
+// a 1366x768 screen.
+QFont digitFont(double pointSize = 8.5) {
+    QFont f;
+    f.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
+    f.setPointSizeF(pointSize);
+    return f;
+}
+
 QLabel* caption(const QString& text, QWidget* parent, bool small = false) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -85,10 +97,22 @@ QLabel* caption(const QString& text, QWidget* parent, bool small = false) {
     return label;
 }
 
-QLabel* columnCaption(const QString& text, QWidget* parent) {
-    QLabel* label = caption(text, parent, true);
+// A column heading, wrapped to the column's width; Latin captions in the digits' face.
+QLabel* columnCaption(const QString& text, QWidget* parent, int width, int lines) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    bool latin = true;
+    for (QChar c : text) latin = latin && c.unicode() < 0x0590;
+    label->setFont(latin ? digitFont(7.5) : [&] {
+        QFont f = label->font();
+        f.setPointSizeF(f.pointSizeF() * 0.8);
+        return f;
+    }());
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    label->setFixedWidth(width);
+    // The height of `lines` lines of Latin caption, whatever the script of this one.
+    label->setFixedHeight(lines * QFontMetrics(digitFont(7.5)).lineSpacing() + 2);
     return label;
 }
 
@@ -97,7 +121,13 @@ QGroupBox* group(const char* title, QWidget* parent) {
     return box;
 }
 
-constexpr int kCellWidth = 54;
+constexpr int kCellWidth = 52;     // worksheet cells
+constexpr int kColumnWidth = 62;   // worksheet columns
+constexpr int kCellHeight = 18;
+
+// Added to the skin: value cells without inner padding.
+const char kCellStyle[] = "\nQLineEdit[cell=\"true\"] { padding: 0px 1px; border-radius: 2px; }\n"
+                          "QPushButton[step=\"true\"] { padding: 4px 2px; }\n";
 
 } // namespace
 
@@ -111,11 +141,15 @@ FrmkLID::FrmkLID(const data::Store& store, Inventory inventory, QWidget* parent)
     setWindowTitle(t(text::kCaption));
     setLayoutDirection(Qt::RightToLeft);
 
+    createButtons();
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("TabSheets"));
+    QFont tabFont = font();
+    tabFont.setPointSizeF(9.0);
+    tabs->tabBar()->setFont(tabFont);
     auto* worksheetPage = new QWidget(tabs);
     auto* worksheetLayout = new QHBoxLayout(worksheetPage);
-    worksheetLayout->setContentsMargins(6, 6, 6, 6);
+    worksheetLayout->setContentsMargins(6, 4, 6, 4);
     worksheetLayout->setSpacing(12);
     worksheetLayout->addWidget(buildWorksheet(), 0, Qt::AlignTop);
     auto* side = new QVBoxLayout;
@@ -149,13 +183,13 @@ FrmkLID::FrmkLID(const data::Store& store, Inventory inventory, QWidget* parent)
     txtid_->hide();
 
     auto* main = new QVBoxLayout;
-    main->setSpacing(8);
+    main->setSpacing(4);
     main->addWidget(buildClientBox());
     main->addWidget(tabs, 1);
 
     auto* root = new QHBoxLayout(this);
-    root->setContentsMargins(10, 10, 10, 10);
-    root->setSpacing(10);
+    root->setContentsMargins(8, 6, 8, 6);
+    root->setSpacing(8);
     root->addWidget(buildCommands());
     root->addLayout(main, 1);
 
@@ -165,6 +199,7 @@ FrmkLID::FrmkLID(const data::Store& store, Inventory inventory, QWidget* parent)
 
     setAttribute(Qt::WA_DeleteOnClose);
     ui::skin::applyCurrent(this, store_.folder());
+    setStyleSheet(styleSheet() + QLatin1String(kCellStyle));
     render();
 }
 
@@ -178,6 +213,9 @@ FrmkLID::~FrmkLID() {
 QLineEdit* FrmkLID::valueField(const QString& name, QWidget* parent, int width) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
+    edit->setProperty("cell", true);
+    edit->setFont(digitFont());
+    edit->setFixedHeight(kCellHeight);
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::ClickFocus);
     edit->setAlignment(Qt::AlignCenter);
@@ -193,69 +231,81 @@ QLineEdit* FrmkLID::fieldFor(Field f, QWidget* parent, int width) {
 }
 
 QWidget* FrmkLID::buildClientBox() {
-    QGroupBox* box = group(own::kClientBox, this);
-    auto* grid = new QGridLayout(box);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(6);
-    grid->setContentsMargins(10, 8, 10, 8);
+    auto* box = new QFrame(this);
+    box->setObjectName(QStringLiteral("FrameClient"));
+    box->setFrameShape(QFrame::StyledPanel);
+    QFont compact = font();
+    compact.setPointSizeF(9.0);
+    box->setFont(compact);
+    auto* rows = new QVBoxLayout(box);
+    rows->setContentsMargins(10, 4, 10, 4);
+    rows->setSpacing(4);
+    auto* row1 = new QHBoxLayout;
+    auto* row2 = new QHBoxLayout;
+    rows->addLayout(row1);
+    rows->addLayout(row2);
 
-    auto line = [box](const char* name, int width) {
+    const int height = QFontMetrics(compact).height() + 6;
+    auto line = [box, height](const char* name, int width) {
         auto* e = new QLineEdit(box);
         e->setObjectName(QString::fromLatin1(name));
-        e->setFixedWidth(width);
+        e->setFixedSize(width, height);
         return e;
     };
-    auto choice = [box](const char* name, int width) {
+    auto choice = [box, height](const char* name, int width) {
         auto* c = new QComboBox(box);
         c->setObjectName(QString::fromLatin1(name));
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
-        c->setFixedWidth(width);
+        c->setFixedSize(width, height);
         return c;
     };
-    code_ = line("Text5", 90);
+    code_ = line("Text5", 70);
     code_->setReadOnly(true);   // the key of the client's rows: shown, never rewritten here
     code_->setFocusPolicy(Qt::ClickFocus);
-    firstName_ = line("TxtFName", 130);
-    lastName_ = line("TxtLName", 150);
-    sex_ = choice("Combo2", 80);
+    firstName_ = line("TxtFName", 110);
+    lastName_ = line("TxtLName", 130);
+    sex_ = choice("Combo2", 70);
     for (std::string_view s : {kSexMale, kSexFemale}) sex_->addItem(q(s));
-    age_ = line("TxtAge", 50);
-    marital_ = choice("Combo1", 100);
+    age_ = line("TxtAge", 44);
+    marital_ = choice("Combo1", 90);
     for (const char* s : text::kMaritalStatuses) marital_->addItem(t(s));
-    education_ = line("Text15", 170);
-    group_ = line("Text6", 44);
-    date_ = line("TxtDate", 100);
+    education_ = line("Text15", 140);
+    group_ = line("Text6", 40);
+    date_ = line("TxtDate", 90);
     date_->setLayoutDirection(Qt::LeftToRight);
-    admition_ = line("Txtadmition", 180);
-    combo4_ = choice("Combo4", 190);
+    date_->setAlignment(Qt::AlignCenter);
+    admition_ = line("Txtadmition", 160);
+    combo4_ = choice("Combo4", 170);
     for (std::string_view s : kInpatientStatuses) combo4_->addItem(q(s));
     unanswered_ = new QLabel(box);
     unanswered_->setObjectName(QStringLiteral("Lblbi"));
     QFont bold = unanswered_->font();
     bold.setBold(true);
     unanswered_->setFont(bold);
-    unanswered_->setMinimumWidth(36);
+    unanswered_->setMinimumWidth(30);
 
-    auto put = [grid, box](int row, int col, const char* label, QWidget* w, int span = 1) {
+    auto put = [box](QHBoxLayout* row, const char* label, QWidget* w) {
         QLabel* l = caption(t(label), box);
         l->setBuddy(w);
-        grid->addWidget(l, row, col, Qt::AlignLeft | Qt::AlignVCenter);
-        grid->addWidget(w, row, col + 1, 1, span, Qt::AlignRight | Qt::AlignVCenter);
+        row->addWidget(l);
+        row->addWidget(w);
+        row->addSpacing(10);
     };
-    put(0, 0, own::kCode, code_);
-    put(0, 2, own::kFirstName, firstName_);
-    put(0, 4, own::kLastName, lastName_);
-    put(0, 6, own::kSex, sex_);
-    put(0, 8, own::kAge, age_);
-    put(0, 10, own::kUnanswered, unanswered_);
-    put(1, 0, own::kMarital, marital_);
-    put(1, 2, own::kEducation, education_);
-    put(1, 4, own::kGroup, group_);
-    put(1, 6, own::kDate, date_);
-    put(1, 8, own::kInpatient, admition_, 3);
-    grid->addWidget(combo4_, 1, 12, Qt::AlignRight | Qt::AlignVCenter);
-    grid->setColumnStretch(13, 1);
+    put(row1, own::kCode, code_);
+    put(row1, own::kFirstName, firstName_);
+    put(row1, own::kLastName, lastName_);
+    put(row1, own::kSex, sex_);
+    put(row1, own::kAge, age_);
+    put(row1, own::kMarital, marital_);
+    put(row1, own::kGroup, group_);
+    row1->addStretch(1);
+    put(row2, own::kEducation, education_);
+    put(row2, own::kDate, date_);
+    put(row2, own::kInpatient, admition_);
+    row2->addWidget(combo4_);
+    row2->addStretch(1);
+    put(row2, own::kUnanswered, unanswered_);
 
     for (QLineEdit* e : {firstName_, lastName_, age_, education_, group_, date_})
         connect(e, &QLineEdit::textChanged, this, &FrmkLID::clientFieldEdited);
@@ -269,21 +319,24 @@ QWidget* FrmkLID::buildClientBox() {
     return box;
 }
 
-QWidget* FrmkLID::buildCommands() {
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("FrameCommands"));
-    panel->setFixedWidth(176);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-
+void FrmkLID::createButtons() {
     for (int i = 0; i < kCmdCount; ++i) {
         const Cmd cmd = static_cast<Cmd>(i);
-        auto* b = new QPushButton(t(cmdCaption(cmd)), panel);
+        auto* b = new QPushButton(t(cmdCaption(cmd)), this);
         b->setObjectName(QString::fromLatin1(cmdName(cmd)));
         b->setAutoDefault(false);
         buttons_[i] = b;
     }
+}
+
+QWidget* FrmkLID::buildCommands() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("FrameCommands"));
+    panel->setFixedWidth(158);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+
     auto connectCmd = [this](Cmd cmd, auto&& fn) { connect(button(cmd), &QPushButton::clicked, this, fn); };
     connectCmd(Cmd::Command1, [this] { selectClient(); });
     connectCmd(Cmd::Command3, [this] { quickScore(); });
@@ -302,9 +355,13 @@ QWidget* FrmkLID::buildCommands() {
     grid->setContentsMargins(8, 10, 8, 8);
     grid->setSpacing(6);
     grid->addWidget(button(Cmd::Command11), 0, 0, 1, 2);
+    QFont latin = digitFont(9.5);
+    latin.setBold(true);
     for (int i = 1; i < static_cast<int>(kStepCmds.size()); ++i) {
         QPushButton* b = button(kStepCmds[i]);
         b->setLayoutDirection(Qt::LeftToRight);
+        b->setFont(latin);
+        b->setProperty("step", true);
         grid->addWidget(b, 1 + (i - 1) / 2, (i - 1) % 2);
     }
     layout->addWidget(steps);
@@ -330,49 +387,52 @@ QWidget* FrmkLID::buildWorksheet() {
     auto* grid = new QGridLayout(sheet);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(2);
+    grid->setVerticalSpacing(1);
 
     // Columns: code, name, raw, BR from table, the seven adjustment stages, final.
-    grid->addWidget(columnCaption(t(own::kScaleColumn), sheet), 0, 0, 1, 2);
-    grid->addWidget(columnCaption(t(own::kRawColumn), sheet), 0, 2);
-    grid->addWidget(columnCaption(t(text::kStageBR), sheet), 0, 3);
+    constexpr int kLines = 4;
+    grid->addWidget(columnCaption(t(own::kScaleColumn), sheet, 120, kLines), 0, 0, 1, 2);
+    grid->addWidget(columnCaption(t(own::kRawColumn), sheet, kColumnWidth, kLines), 0, 2);
+    grid->addWidget(columnCaption(t(text::kStageBR), sheet, kColumnWidth, kLines), 0, 3);
     int col = 4;
-    for (const StageColumn& stage : kStageColumns) grid->addWidget(columnCaption(t(stage.caption), sheet), 0, col++);
-    QLabel* finalCaption = columnCaption(t(text::kFinalCaption), sheet);
+    for (const StageColumn& stage : kStageColumns)
+        grid->addWidget(columnCaption(t(stage.caption), sheet, kColumnWidth, kLines), 0, col++);
+    QLabel* finalCaption = columnCaption(t(text::kFinalCaption), sheet, kColumnWidth, kLines);
     QFont bold = finalCaption->font();
     bold.setBold(true);
     finalCaption->setFont(bold);
     grid->addWidget(finalCaption, 0, col);
-    for (int c = 2; c <= col; ++c) grid->setColumnMinimumWidth(c, kCellWidth + 4);
 
-    QFont codeFont = font();
+    QFont codeFont = digitFont();
     codeFont.setBold(true);
     for (int pos = 0; pos < kWorksheetScales; ++pos) {
         const Scale& scale = scaleAtWorksheetPos(pos);
         const std::string code(scale.code);
-        const int row = pos + 1;
+        // A narrow gap before each scale group: Y, 1, S, A and SS open one.
+        const int gaps = (pos >= 1) + (pos >= 3) + (pos >= 13) + (pos >= 16) + (pos >= 22);
+        const int row = pos + 1 + gaps;
+        if (pos == 1 || pos == 3 || pos == 13 || pos == 16 || pos == 22) grid->setRowMinimumHeight(row - 1, 2);
         QLabel* codeLabel = caption(q(scale.code), sheet);
         codeLabel->setFont(codeFont);
         codeLabel->setAlignment(Qt::AlignCenter);
-        codeLabel->setMinimumWidth(26);
+        codeLabel->setFixedWidth(28);
         grid->addWidget(codeLabel, row, 0);
         QLabel* name = caption(q(scale.persianName), sheet, true);
-        name->setMinimumWidth(92);
+        name->setFixedWidth(88);
+        name->setFixedHeight(kCellHeight);
         grid->addWidget(name, row, 1);
 
-        grid->addWidget(fieldFor(rawField(pos), sheet, kCellWidth), row, 2);
-        if (pos > 0) grid->addWidget(fieldFor(brField(pos), sheet, kCellWidth), row, 3);
+        auto place = [grid, row](QLineEdit* e, int column) { grid->addWidget(e, row, column, Qt::AlignHCenter); };
+        place(fieldFor(rawField(pos), sheet, kCellWidth), 2);
+        if (pos > 0) place(fieldFor(brField(pos), sheet, kCellWidth), 3);
         int c = 4;
         for (const StageColumn& stage : kStageColumns) {
-            if (const auto f = fieldByName(stage.fieldName(code).toStdString()))
-                grid->addWidget(fieldFor(*f, sheet, kCellWidth), row, c);
+            if (const auto f = fieldByName(stage.fieldName(code).toStdString())) place(fieldFor(*f, sheet, kCellWidth), c);
             ++c;
         }
         QLineEdit* final = fieldFor(finalField(pos), sheet, kCellWidth);
         final->setFont(codeFont);
-        grid->addWidget(final, row, c);
-        // A faint line under each scale group.
-        if (pos == 2 || pos == 12 || pos == 15 || pos == 21) grid->setRowMinimumHeight(row, 0);
+        place(final, c);
     }
     return sheet;
 }
@@ -381,23 +441,23 @@ QWidget* FrmkLID::buildAnswers() {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("FrameAnswers"));
     auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(12, 10, 12, 10);
+    grid->setContentsMargins(16, 12, 16, 12);
     grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(2);
-    QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
+    grid->setVerticalSpacing(3);
+    const QFont small = digitFont(8.5);
     for (int n = 1; n <= kItems; ++n) {
         const int column = (n - 1) / 20;
         const int row = (n - 1) % 20;
         QLabel* number = caption(QString::number(n), page);
         number->setFont(small);
-        number->setMinimumWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 2);
-        QLineEdit* cell = valueField(QStringLiteral("Txt(%1)").arg(n), page, 32);
+        number->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+        number->setFixedWidth(QFontMetrics(small).horizontalAdvance(QStringLiteral("000")) + 4);
+        QLineEdit* cell = valueField(QStringLiteral("Txt(%1)").arg(n), page, 30);
         answers_[n - 1] = cell;
         grid->addWidget(number, row, column * 3);
         grid->addWidget(cell, row, column * 3 + 1);
     }
-    for (int column = 0; column < 8; ++column) grid->setColumnMinimumWidth(column * 3 + 2, 20);
+    for (int column = 0; column < 8; ++column) grid->setColumnMinimumWidth(column * 3 + 2, 26);
     grid->setColumnStretch(27, 1);
     grid->setRowStretch(20, 1);
     return page;
@@ -407,36 +467,38 @@ QWidget* FrmkLID::buildDisclosurePanel() {
     QGroupBox* box = group(own::kDisclosureBox, this);
     box->setObjectName(QStringLiteral("FrameX"));
     auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(8, 10, 8, 8);
+    grid->setContentsMargins(8, 6, 8, 6);
     grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(3);
+    grid->setVerticalSpacing(2);
 
-    // Columns: label, weight, group sum, weighted | "R": group sum, weighted.
-    grid->addWidget(columnCaption(t(own::kWeight), box), 0, 1);
-    grid->addWidget(columnCaption(t(own::kGroupSum), box), 0, 2);
-    grid->addWidget(columnCaption(t(own::kWeighted), box), 0, 3);
+    // Columns: group, weight, group sum, weighted; then the "R" cells: group sum, weighted.
+    const int w = 44;
+    grid->addWidget(columnCaption(t(own::kWeight), box, 30, 1), 0, 1);
+    grid->addWidget(columnCaption(t(own::kGroupSum), box, w, 1), 0, 2);
+    grid->addWidget(columnCaption(t(own::kWeighted), box, w, 1), 0, 3);
     QPushButton* r = button(Cmd::Command2);
     r->setParent(box);
-    r->setToolTip(t(own::kDisplayHead));
+    r->setFixedHeight(kCellHeight + 4);
     grid->addWidget(r, 0, 4, 1, 2);
 
-    const int w = 50;
-    auto engine = [this, box](int i) {
+    auto engine = [this, box, w](int i) {
         QLineEdit* e = valueField(QStringLiteral("TxtXPanel(%1)").arg(i), box, w);
         disclosure_[i] = e;
         return e;
     };
-    auto rCell = [this, box](int i) {
+    auto rCell = [this, box, w](int i) {
         QLineEdit* e = valueField(QStringLiteral("TxtR(%1)").arg(i), box, w);
         display_[i] = e;
         return e;
     };
-    auto rowLabel = [box, grid](int row, const QString& label, const QString& weight) {
+    const QFont latin = digitFont(8.5);
+    auto rowLabel = [box, grid, &latin](int row, const QString& label, const QString& weight) {
         QLabel* l = caption(label, box);
-        l->setLayoutDirection(Qt::LeftToRight);
+        if (label.at(0).unicode() < 0x0590) l->setFont(latin);
         grid->addWidget(l, row, 0);
         if (!weight.isEmpty()) {
-            QLabel* wl = caption(weight, box, true);
+            QLabel* wl = caption(weight, box);
+            wl->setFont(latin);
             wl->setAlignment(Qt::AlignCenter);
             grid->addWidget(wl, row, 1);
         }
@@ -445,9 +507,9 @@ QWidget* FrmkLID::buildDisclosurePanel() {
     grid->addWidget(engine(0), 1, 2);
     grid->addWidget(rCell(0), 1, 4);
     grid->addWidget(rCell(1), 1, 5);
-    rowLabel(2, QStringLiteral("4+8A"), QStringLiteral("×1.5"));
-    rowLabel(3, QStringLiteral("1+2+3+8B"), QStringLiteral("×1.6"));
-    rowLabel(4, QStringLiteral("5+6A+6B+7"), QStringLiteral("×1"));
+    rowLabel(2, QStringLiteral("4+8A"), QStringLiteral("1.5"));
+    rowLabel(3, QStringLiteral("1+2+3+8B"), QStringLiteral("1.6"));
+    rowLabel(4, QStringLiteral("5+6A+6B+7"), QStringLiteral("1"));
     for (int g = 0; g < 3; ++g) {
         grid->addWidget(engine(1 + g), 2 + g, 2);
         grid->addWidget(engine(4 + g), 2 + g, 3);
@@ -461,14 +523,15 @@ QWidget* FrmkLID::buildDisclosurePanel() {
     grid->addWidget(engine(8), 6, 3);
     grid->addWidget(rCell(9), 6, 5);
 
-    auto* line = new QFrame(box);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    grid->addWidget(line, 7, 0, 1, 6);
-    grid->addWidget(caption(t(own::kDisclosureScore), box), 8, 0, 1, 2);
-    grid->addWidget(fieldFor(Field::Txtx, box, w), 8, 2);
-    grid->addWidget(caption(t(own::kDisclosureBR), box), 8, 3, 1, 1, Qt::AlignLeft);
-    grid->addWidget(fieldFor(Field::TxtBRx, box, w), 8, 4);
+    auto* values = new QHBoxLayout;
+    values->setSpacing(6);
+    values->addWidget(caption(t(own::kDisclosureScore), box));
+    values->addWidget(fieldFor(Field::Txtx, box, w));
+    values->addSpacing(16);
+    values->addWidget(caption(t(own::kDisclosureBR), box));
+    values->addWidget(fieldFor(Field::TxtBRx, box, w));
+    values->addStretch(1);
+    grid->addLayout(values, 7, 0, 1, 6);
     grid->setColumnStretch(6, 1);
     return box;
 }
@@ -477,23 +540,28 @@ QWidget* FrmkLID::buildDaPanel() {
     QGroupBox* box = group(own::kDaBox, this);
     box->setObjectName(QStringLiteral("FrameDA"));
     auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(8, 10, 8, 8);
+    grid->setContentsMargins(8, 6, 8, 6);
     grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(3);
-    const int w = 58;
-    grid->addWidget(caption(t(own::kDaExcess), box), 0, 0);
+    grid->setVerticalSpacing(2);
+    const int w = 56;
+    const QFont latin = digitFont(8.5);
+    auto label = [box, &latin](const char* text) {
+        QLabel* l = caption(QString::fromLatin1(text), box);
+        l->setFont(latin);
+        return l;
+    };
+    grid->addWidget(label("E"), 0, 0);
     grid->addWidget(fieldFor(Field::TxtDa1, box, w), 0, 1);
-    grid->addWidget(columnCaption(t(own::kDaShare), box), 1, 1);
-    grid->addWidget(columnCaption(t(own::kDaRounded), box), 1, 2);
-    QLabel* l2 = caption(QStringLiteral("2, 8B"), box);
-    l2->setLayoutDirection(Qt::LeftToRight);
-    grid->addWidget(l2, 2, 0);
-    grid->addWidget(fieldFor(Field::TxtDa2, box, w), 2, 1);
-    grid->addWidget(fieldFor(Field::TxtDar, box, w), 2, 2);
-    grid->addWidget(caption(QStringLiteral("C"), box), 3, 0);
-    grid->addWidget(fieldFor(Field::TxtDa0, box, w), 3, 1);
-    grid->addWidget(fieldFor(Field::TxtDar2, box, w), 3, 2);
-    grid->setColumnStretch(3, 1);
+    grid->addWidget(columnCaption(t(own::kDaShare), box, w, 1), 0, 3);
+    grid->addWidget(columnCaption(t(own::kDaRounded), box, w, 1), 0, 4);
+    grid->addWidget(label("2, 8B"), 1, 2);
+    grid->addWidget(fieldFor(Field::TxtDa2, box, w), 1, 3);
+    grid->addWidget(fieldFor(Field::TxtDar, box, w), 1, 4);
+    grid->addWidget(label("C"), 2, 2);
+    grid->addWidget(fieldFor(Field::TxtDa0, box, w), 2, 3);
+    grid->addWidget(fieldFor(Field::TxtDar2, box, w), 2, 4);
+    grid->setColumnMinimumWidth(2, 40);
+    grid->setColumnStretch(5, 1);
     return box;
 }
 
@@ -501,12 +569,15 @@ QWidget* FrmkLID::buildRanking() {
     QGroupBox* box = group(own::kRankingBox, this);
     box->setObjectName(QStringLiteral("FrameRanking"));
     auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(8, 10, 8, 8);
+    grid->setContentsMargins(8, 6, 8, 6);
     grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(3);
-    for (int i = 0; i < 10; ++i) grid->addWidget(fieldFor(rankField(i), box, 50), i / 5, i % 5);
-    grid->addWidget(caption(t(own::kRankingFlag), box), 2, 0, 1, 2);
-    grid->addWidget(fieldFor(Field::TxtNone, box, 50), 2, 2);
+    grid->setVerticalSpacing(2);
+    for (int i = 0; i < 10; ++i) grid->addWidget(fieldFor(rankField(i), box, 44), i / 5, i % 5);
+    auto* flag = new QHBoxLayout;
+    flag->addWidget(caption(t(own::kRankingFlag), box));
+    flag->addWidget(fieldFor(Field::TxtNone, box, 46));
+    flag->addStretch(1);
+    grid->addLayout(flag, 2, 0, 1, 6);
     grid->setColumnStretch(5, 1);
     return box;
 }
@@ -706,13 +777,6 @@ FrmkLID* openScoringWindow(const data::Store& store, QWidget* mainWindow) {
         return nullptr;
     }
     auto* window = new FrmkLID(store, std::move(*load.inventory));
-    if (mainWindow) {
-        QPointer<QWidget> main = mainWindow;
-        QObject::connect(window, &QObject::destroyed, mainWindow, [main] {
-            if (main) main->show();
-        });
-        mainWindow->hide();
-    }
     if (QScreen* screen = mainWindow ? mainWindow->screen() : QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
         const QSize want = window->sizeHint().boundedTo(avail.size() - QSize(16, 40));
@@ -721,6 +785,12 @@ FrmkLID* openScoringWindow(const data::Store& store, QWidget* mainWindow) {
     }
     window->show();
     return window;
+}
+
+void installScoringOpener() {
+    ui::windowOpeners().scoring = [](ui::AppContext& ctx, QWidget* mainWindow) -> QWidget* {
+        return openScoringWindow(ctx.store, mainWindow);
+    };
 }
 
 } // namespace zemtal::scoringwin

@@ -67,6 +67,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void createButtons();
     QWidget* buildClientBox();
     QWidget* buildCommands();
     QWidget* buildWorksheet();
@@ -126,9 +127,12 @@ private:
     QPointer<QDialog> profile_;
 };
 
-// Opens the scoring window without blocking: loads the inventory of the data folder
-// (refused with a message naming the file and line when it cannot be read), hides
-// `mainWindow` and shows it again when the scoring window closes. Null when refused.
+// Opens the scoring window without blocking (deleted when it closes): loads the inventory
+// of the data folder first, refused with a message naming the file, line and reason when
+// it cannot be read. Null when refused.
 FrmkLID* openScoringWindow(const data::Store& store, QWidget* mainWindow);
+
+// Makes the main window's "کليد گذاري" command open the scoring window.
+void installScoringOpener();
 
 } // namespace zemtal::scoringwin
