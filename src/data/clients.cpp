@@ -87,7 +87,7 @@ QVariantList blanks(int n) {
 
 Result notOpen(QSqlDatabase& db) {
     return Result::failure(QStringLiteral("The main database %1 cannot be opened: %2")
-                               .arg(db.databaseName(), db.lastError().text()));
+                               .arg(detail::filePathOf(db), db.lastError().text()));
 }
 
 }  // namespace

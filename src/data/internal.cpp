@@ -1,7 +1,9 @@
 #include "internal.h"
 
 #include <QSqlError>
+#include <QDir>
 #include <QSqlRecord>
+#include <QUrl>
 
 namespace zemtal::data::detail {
 
@@ -84,6 +86,14 @@ QString layoutProblem(QSqlDatabase& db, DbFile layout) {
             return QStringLiteral("has a table %1 without row numbers").arg(t.name);
     }
     return {};
+}
+
+QString filePathOf(const QSqlDatabase& db) {
+    const QString name = db.databaseName();
+    if (!name.startsWith(QLatin1String("file:"))) return QDir::toNativeSeparators(name);
+    QUrl url(name);
+    url.setQuery(QString());
+    return QDir::toNativeSeparators(url.toLocalFile());
 }
 
 namespace {

@@ -27,6 +27,9 @@ inline QString text(const QVariant& v) { return v.isNull() ? QString() : v.toStr
 // The column name of `field` in columns (matched in any case); empty when absent.
 QString matchColumn(const QStringList& columns, const QString& field);
 
+// The database file's path, for messages.
+QString filePathOf(const QSqlDatabase& db);
+
 // Creates the file's tables (every field TEXT) and the look-up indexes, in db.
 bool createSchema(QSqlDatabase& db, DbFile file, QString* error);
 

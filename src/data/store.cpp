@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
+#include <QUrl>
 
 namespace zemtal::data {
 
@@ -105,9 +106,11 @@ QSqlDatabase Store::database(DbFile file) const {
         return db;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(path);
+    // mode=rw: a missing file is an error, never silently created empty (seeding creates
+    // the files, complete, under their names).
+    db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
     // Another process (the CLI beside the running application) waits instead of failing.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     if (db.open()) {
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
@@ -162,7 +165,7 @@ QStringList Store::checkFiles() const {
 Result beginTransaction(QSqlDatabase& db, const QString& what) {
     if (!db.isOpen())
         return Result::failure(QStringLiteral("%1 was not saved: the database %2 is not open (%3).")
-                                   .arg(what, db.databaseName(), db.lastError().text()));
+                                   .arg(what, detail::filePathOf(db), db.lastError().text()));
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return Result::failure(QStringLiteral("%1 was not saved: %2").arg(what, q.lastError().text()));

@@ -44,6 +44,7 @@ QString itemField(int n);
 inline constexpr int kItemCount = 175;
 inline constexpr int kFirstB2Item = 101;
 
+// The store must outlive the record sets and client objects made on it.
 class Store {
 public:
     explicit Store(const DataFolder& folder);
@@ -51,8 +52,8 @@ public:
     const DataFolder& folder() const { return folder_; }
     QString filePath(DbFile file) const;
 
-    // This thread's shared connection to the file, opened on first use (and created
-    // empty by SQLite if the file is missing: call checkFiles()/seedDataFolder first).
+    // This thread's shared connection to the file, opened on first use. A missing file
+    // is not created (seedDataFolder creates the files): the connection is then not open.
     // Check isOpen() on the result; lastError() tells why when it is not.
     QSqlDatabase database(DbFile file) const;
 

@@ -24,6 +24,7 @@ private slots:
     void sortAndMoves();
     void commitOnRowDeletedElsewhereFails();
     void unknownTableOrField();
+    void missingFileIsNotCreated();
     void contactLines_data();
     void contactLines();
     void settingsRoundTrip();
@@ -275,6 +276,19 @@ void TestRecordSet::unknownTableOrField() {
     addIde(ide, "1");
     QVERIFY(!ide.set("nosuchfield", "x"));
     QCOMPARE(ide.get("nosuchfield"), QString());
+}
+
+void TestRecordSet::missingFileIsNotCreated() {
+    QTemporaryDir temp;
+    Store store{DataFolder(temp.path())};
+    RecordSet ide(store, DbFile::Main, "IDE");
+    QVERIFY(!ide.isValid());
+    QVERIFY2(ide.error().contains(kMainDatabaseFile), qPrintable(ide.error()));
+    const Result r = Clients(store).create(sampleClient("1"));
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(kMainDatabaseFile), qPrintable(r.error));
+    QVERIFY(!QFile::exists(store.filePath(DbFile::Main)));
+    store.closeAll();
 }
 
 void TestRecordSet::contactLines_data() {

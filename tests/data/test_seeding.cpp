@@ -38,6 +38,8 @@ private slots:
     void existingFilesAreKept();
     void missingDemoContentIsReported();
     void dataFolderResolution();
+    void awkwardFolderNames_data();
+    void awkwardFolderNames();
     void csvParsing_data();
     void csvParsing();
 };
@@ -162,6 +164,31 @@ void TestSeeding::dataFolderResolution() {
     QCOMPARE(dataDirArgument({"score", "--data-dir", "/x y"}), QString("/x y"));
     QCOMPARE(dataDirArgument({"--data-dir=/z"}), QString("/z"));
     QCOMPARE(dataDirArgument({"--data-dir"}), QString());
+}
+
+void TestSeeding::awkwardFolderNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("blank") << QString("my data");
+    QTest::newRow("hash and question mark") << QString("a#b?c");
+    QTest::newRow("percent") << QString("100%25 x%");
+    QTest::newRow("apostrophe") << QString("clinic's");
+    QTest::newRow("persian") << sv(text::kMonthNames[0]);
+}
+
+void TestSeeding::awkwardFolderNames() {
+    QFETCH(QString, name);
+    QTemporaryDir temp;
+    DataFolder folder(temp.path() + "/" + name);
+    QVERIFY(seedDataFolder(folder, demoDir()).ok());
+    Store store(folder);
+    QVERIFY(store.checkFiles().isEmpty());
+    Clients clients(store);
+    QVERIFY2(clients.create(sampleClient("1")).ok, qPrintable(name));
+    QVERIFY(RecordSet(store, DbFile::Main, "IDE").count() == 1);
+    store.closeAll();
+    // Nothing was created outside the folder.
+    QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{name});
+    QVERIFY(QFile::exists(folder.path(kMainDatabaseFile)));
 }
 
 void TestSeeding::csvParsing_data() {
