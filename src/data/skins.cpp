@@ -82,6 +82,10 @@ QMenuBar::item:selected, QMenu::item:selected { background-color: %7; color: %8;
 QToolTip { background-color: %3; color: %4; border: 1px solid %9; }
 QProgressBar { background-color: %3; color: %4; border: 1px solid %9; text-align: center; }
 QProgressBar::chunk { background-color: %7; }
+QCheckBox::indicator, QRadioButton::indicator { width: 14px; height: 14px; border: 1px solid %9; background-color: %3; }
+QRadioButton::indicator { border-radius: 7px; }
+QCheckBox::indicator:checked, QRadioButton::indicator:checked { background-color: %7; border: 3px solid %3; }
+QCheckBox::indicator:disabled, QRadioButton::indicator:disabled { border-style: dashed; }
 )";
 
 QString sheetFor(const SkinPalette& p) {
