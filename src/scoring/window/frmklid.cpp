@@ -195,6 +195,7 @@ FrmkLID::FrmkLID(const data::Store& store, Inventory inventory, QWidget* parent)
 
     captureTimer_ = new QTimer(this);
     captureTimer_->setSingleShot(true);
+    captureTimer_->setTimerType(Qt::PreciseTimer);   // a coarse timer may fire up to 5% early
     connect(captureTimer_, &QTimer::timeout, this, &FrmkLID::captureAndShowProfile);
 
     setAttribute(Qt::WA_DeleteOnClose);
