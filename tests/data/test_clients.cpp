@@ -1,6 +1,9 @@
 // Client operations: registration's three rows, deletion, item and sheet reads and writes,
 // repair of missing answer rows, all or nothing when a step fails (failures injected with
 // triggers that abort the statement), the code proposal and the registration checks.
+#include <QElapsedTimer>
+#include <QSemaphore>
+#include <QThread>
 #include <QtTest>
 
 #include "fixture.h"
@@ -30,6 +33,7 @@ private slots:
     void proposeCode();
     void registrationChecks_data();
     void registrationChecks();
+    void waitsForAnotherWriter();
 };
 
 void TestClients::createWritesThreeEmptyRows() {
@@ -320,6 +324,38 @@ void TestClients::registrationChecks() {
                           : text == sv(text::kEducationTooLow) ? sv(text::kEducationTooLowTitle)
                                                                : sv(text::kMessageTitle);
     QCOMPARE(refusal->title, title);
+}
+
+// Another connection (another thread here, the CLI beside the application in practice)
+// holding the write lock for a moment: the registration waits for it instead of failing
+// with "database is locked".
+void TestClients::waitsForAnotherWriter() {
+    SeededFolder f;
+    Clients clients(f.store);
+    QSemaphore locked, done;
+    QThread* other = QThread::create([&] {
+        QSqlDatabase db = f.store.database(DbFile::Main);  // this thread's own connection
+        QVERIFY(beginTransaction(db, "holding").ok);
+        QSqlQuery q(db);
+        q.exec("INSERT INTO IDE (Code) VALUES ('other')");
+        locked.release();
+        QThread::msleep(400);
+        QVERIFY(commitTransaction(db, "holding").ok);
+        f.store.closeAll();
+        done.release();
+    });
+    other->start();
+    locked.acquire();
+    QElapsedTimer t;
+    t.start();
+    const Result r = clients.create(sampleClient("mine"));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY(t.elapsed() >= 200);
+    done.acquire();
+    other->wait();
+    delete other;
+    QVERIFY(clients.exists("other"));
+    QVERIFY(clients.exists("mine"));
 }
 
 QTEST_GUILESS_MAIN(TestClients)
