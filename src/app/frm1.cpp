@@ -101,7 +101,7 @@ Frm1::Frm1(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
     auto* hintBox = new QVBoxLayout(hintBar);
     hintBox->setContentsMargins(10, 2, 10, 2);
     hintBox->addWidget(hint_);
-    hintBar->setFixedHeight(fontMetrics().height() * 2 + 10);
+    hintBar->setFixedHeight(fontMetrics().height() + 12);
     hint_->hide();
 
     auto* body = new QHBoxLayout;
@@ -162,7 +162,7 @@ QWidget* Frm1::buildHeader()
     header->setFrameShape(QFrame::StyledPanel);
     logo_ = new QLabel(header);
     logo_->setObjectName(QStringLiteral("PicLogo"));
-    logo_->setFixedSize(120, 76);
+    logo_->setFixedSize(120, 64);
     logo_->setAlignment(Qt::AlignCenter);
     clinicName_ = new QLabel(header);
     clinicName_->setObjectName(QStringLiteral("LblClinicName"));
@@ -181,7 +181,7 @@ QWidget* Frm1::buildHeader()
     title->setFixedWidth(120);   // as wide as the logo area: the clinic name stays centred
     title->setAlignment(Qt::AlignCenter);
     auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(12, 6, 12, 6);
+    row->setContentsMargins(12, 2, 12, 2);
     row->addWidget(logo_);
     row->addWidget(clinicName_, 1);
     row->addWidget(title);
@@ -191,7 +191,7 @@ QWidget* Frm1::buildHeader()
 QPushButton* Frm1::command(const char* objectName, const char* caption)
 {
     auto* b = makeButton(QString::fromLatin1(objectName), u8(caption), this);
-    b->setMinimumHeight(fontMetrics().height() + 18);
+    b->setMinimumHeight(fontMetrics().height() + 10);
     b->setProperty("role", QStringLiteral("command"));
     return b;
 }
@@ -214,7 +214,7 @@ QWidget* Frm1::buildCommands()
 
     auto* box = new QVBoxLayout(frame);
     box->setContentsMargins(10, 10, 10, 10);
-    box->setSpacing(7);
+    box->setSpacing(6);
     for (QPushButton* b : {cmdRegister_, cmdRunTest_, cmdScore_, cmdShowCode_, cmdAnswerFile_,
                            cmdSheets_, cmdSettings_, cmdAbout_, cmdUpdate_})
         box->addWidget(b);
@@ -415,7 +415,7 @@ void Frm1::showLogo()
         logo_->clear();   // no logo, no message
         return;
     }
-    const QSize area = logo_->contentsRect().size().boundedTo(QSize(76, 76));
+    const QSize area = logo_->contentsRect().size().boundedTo(QSize(64, 64));
     logo_->setPixmap(QPixmap::fromImage(picture.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 

@@ -23,6 +23,7 @@ inline constexpr const char* kReturn = "بازگشت";
 inline constexpr const char* kBusy = "لطفا تا پايان کار صبر کنيد";
 
 // Captions of the main window and its panels.
+inline constexpr const char* kChoose = "انتخاب کنيد";
 inline constexpr const char* kRegisterTitle = "ثبت نام آزمودني جديد";
 inline constexpr const char* kFirstName = "نام:";
 inline constexpr const char* kLastName = "نام خانوادگي:";

@@ -42,6 +42,9 @@ RegistrationPanel::RegistrationPanel(const data::Store& store, QWidget* parent)
     age_->setObjectName(QStringLiteral("TxtAge"));
     age_->setMaxLength(3);
     DigitsOnlyFilter::install(age_);
+    // Numbers start at the right like every other entry of the form.
+    code_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    age_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     marital_ = makeChoice(QStringLiteral("CmbMarital"), data::text::kMaritalStatuses, this);
     inpatient_ = makeChoice(QStringLiteral("CmbAdmition"), data::text::kInpatientStatuses, this);
     group_ = makeChoice(QStringLiteral("CmbGroup"), data::text::kGroups, this);

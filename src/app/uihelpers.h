@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include "owntexts.h"
 #include "result.h"
 
 class QPushButton;
@@ -35,7 +36,7 @@ QComboBox* makeChoice(const QString& objectName, const List& entries, QWidget* p
     for (const auto& e : entries)
         box->addItem(QString::fromUtf8(e.data(), static_cast<qsizetype>(e.size())));
     box->setCurrentIndex(-1);
-    box->setPlaceholderText(QStringLiteral("--"));
+    box->setPlaceholderText(QString::fromUtf8(own::kChoose));
     return box;
 }
 

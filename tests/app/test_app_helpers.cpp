@@ -108,16 +108,16 @@ private slots:
     void earlyClosedBoxTimerDoesNotCloseTheNextBox()
     {
         Dialogs::setScripted(false);
-        // The user closes the first box after 100 ms; its 600 ms timer would fire while the
-        // second box (2000 ms) is open.
-        QTimer::singleShot(100, this, [] {
+        // The user closes the first box at once; its 1000 ms timer would fire while the
+        // second box (1600 ms) is open.
+        QTimer::singleShot(50, this, [] {
             if (QMessageBox* box = openBox())
                 box->button(QMessageBox::Ok)->click();
         });
-        const qint64 first = timedNotice(QStringLiteral("first"), 600);
-        QVERIFY2(first < 550, qPrintable(QString::number(first)));
-        const qint64 second = timedNotice(QStringLiteral("second"), 2000);
-        QVERIFY2(second >= 1900, qPrintable(QString::number(second)));
+        const qint64 first = timedNotice(QStringLiteral("first"), 1000);
+        QVERIFY2(first < 950, qPrintable(QString::number(first)));
+        const qint64 second = timedNotice(QStringLiteral("second"), 1600);
+        QVERIFY2(second >= 1520, qPrintable(QString::number(second)));
     }
 
     void twoBoxesInARowEachKeepTheirDelay()

@@ -88,7 +88,11 @@ private slots:
         f.registerClient(f.client(QStringLiteral("1")));
         auto* w = new Frm1(*f.ctx);
         w->startUp();
+        // The window fits a 1366x768 screen with a task bar and a caption.
+        QVERIFY2(w->minimumSizeHint().width() <= 1366 && w->minimumSizeHint().height() <= 690,
+                 qPrintable(QStringLiteral("%1x%2").arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height())));
         showAt(w, size);
+        QCOMPARE(w->size(), size);
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
 
         QVERIFY2(clipped(w).isEmpty(), qPrintable(clipped(w).join('\n')));
