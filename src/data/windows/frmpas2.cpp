@@ -1,6 +1,7 @@
 #include "frmpas2.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -298,9 +299,13 @@ bool Frmpas2::eventFilter(QObject* watched, QEvent* event) {
     case CellKey::Refuse:
         QApplication::beep();
         return true;
-    case CellKey::Paste:
-        refusePaste(n);
+    case CellKey::Paste: {
+        // Pasted text is taken only when it is one answer digit, as if typed.
+        const QString pasted = QGuiApplication::clipboard()->text();
+        if (pasted.size() == 1 && !entryDigit(pasted.at(0)).isNull()) accept(n, entryDigit(pasted.at(0)));
+        else refusePaste(n);
         return true;
+    }
     case CellKey::Pass:
         break;
     }
