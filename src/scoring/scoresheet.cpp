@@ -36,6 +36,13 @@ void ScoreSheet::clear() {
 }
 
 double leadingNumber(std::string_view text) {
+    // Nearly every field the chain reads is a short plain whole number.
+    if (!text.empty() && text.size() <= 9) {
+        int whole = 0;
+        std::size_t i = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) whole = whole * 10 + (text[i] - '0');
+        if (i == text.size()) return whole;
+    }
     bool negative = false, signSeen = false, digitSeen = false, pointSeen = false;
     unsigned long long mantissa = 0;
     int digits = 0, decimals = 0;
