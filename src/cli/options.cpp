@@ -4,13 +4,13 @@
 
 namespace zemtal::cli {
 
-bool parseOptions(const std::vector<std::string>& args, const OptionSpec& spec, Options& out,
+bool parseOptions(const std::vector<std::string>& args, const OptionSpec& accepted, Options& out,
                   std::string& error) {
     auto takesValue = [&](const std::string& name) {
-        return std::find(spec.withValue.begin(), spec.withValue.end(), name) != spec.withValue.end();
+        return std::find(accepted.withValue.begin(), accepted.withValue.end(), name) != accepted.withValue.end();
     };
     auto isFlag = [&](const std::string& name) {
-        return std::find(spec.flags.begin(), spec.flags.end(), name) != spec.flags.end();
+        return std::find(accepted.flags.begin(), accepted.flags.end(), name) != accepted.flags.end();
     };
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {

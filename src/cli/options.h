@@ -27,7 +27,7 @@ struct Options {
 
 // False with a reason for an unknown option or an option without its value. "-" is a
 // positional argument (standard input or output); "--" ends the options.
-bool parseOptions(const std::vector<std::string>& args, const OptionSpec& spec, Options& out,
+bool parseOptions(const std::vector<std::string>& args, const OptionSpec& accepted, Options& out,
                   std::string& error);
 
 } // namespace zemtal::cli
