@@ -153,7 +153,7 @@ FrmkLID::FrmkLID(const data::Store& store, Inventory inventory, QWidget* parent)
     worksheetLayout->setSpacing(12);
     worksheetLayout->addWidget(buildWorksheet(), 0, Qt::AlignTop);
     auto* side = new QVBoxLayout;
-    side->setSpacing(8);
+    side->setSpacing(4);
     side->addWidget(buildDisclosurePanel());
     side->addWidget(buildDaPanel());
     side->addWidget(buildRanking());
@@ -161,8 +161,12 @@ FrmkLID::FrmkLID(const data::Store& store, Inventory inventory, QWidget* parent)
     invalid_->setObjectName(QStringLiteral("LblInvalid"));
     invalid_->setWordWrap(true);
     invalid_->setTextFormat(Qt::PlainText);
-    invalid_->setStyleSheet(QStringLiteral("QLabel { color: #b00020; font-weight: bold; background: #fdecef;"
-                                           " border: 1px solid #b00020; border-radius: 3px; padding: 4px; }"));
+    QFont noticeFont = invalid_->font();
+    noticeFont.setPointSizeF(9.0);
+    noticeFont.setBold(true);
+    invalid_->setFont(noticeFont);
+    invalid_->setStyleSheet(QStringLiteral("QLabel { color: #b00020; background: #fdecef;"
+                                           " border: 1px solid #b00020; border-radius: 3px; padding: 1px 4px; }"));
     invalid_->hide();
     side->addWidget(invalid_);
     side->addStretch(1);
@@ -458,8 +462,11 @@ QWidget* FrmkLID::buildAnswers() {
         grid->addWidget(number, row, column * 3);
         grid->addWidget(cell, row, column * 3 + 1);
     }
-    for (int column = 0; column < 8; ++column) grid->setColumnMinimumWidth(column * 3 + 2, 26);
-    grid->setColumnStretch(27, 1);
+    // The free width is shared between the gaps, so the nine columns spread evenly.
+    for (int column = 0; column < 8; ++column) {
+        grid->setColumnMinimumWidth(column * 3 + 2, 26);
+        grid->setColumnStretch(column * 3 + 2, 1);
+    }
     grid->setRowStretch(20, 1);
     return page;
 }
