@@ -104,16 +104,17 @@ void Dialogs::notice(QWidget* parent, const QString& text, int ms, const QString
     box.exec();
 }
 
-bool Dialogs::question(QWidget* parent, const QString& title, const QString& text, bool warningIcon)
+bool Dialogs::question(QWidget* parent, const QString& title, const QString& text, MessageKind icon)
 {
     if (script().on) {
-        record(QStringLiteral("question"), warningIcon ? MessageKind::Warning : MessageKind::Plain,
-               title, text);
+        record(QStringLiteral("question"), icon, title, text);
         const QVariant a = nextAnswer();
         return a.isValid() && a.toBool();
     }
-    QMessageBox box(warningIcon ? QMessageBox::Warning : QMessageBox::Question, titleOr(title), text,
-                    QMessageBox::Yes | QMessageBox::No, parent);
+    const QMessageBox::Icon shown = icon == MessageKind::Warning       ? QMessageBox::Warning
+                                    : icon == MessageKind::Information ? QMessageBox::Information
+                                                                       : QMessageBox::Question;
+    QMessageBox box(shown, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, parent);
     prepare(box);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;

@@ -31,9 +31,10 @@ public:
     // own single-shot timer after `ms`; returns when it has closed. Closes only that box.
     static void notice(QWidget* parent, const QString& text, int ms = 1000,
                        const QString& title = QString::fromUtf8(kMessageTitle));
-    // Yes/No question; true for Yes.
+    // Yes/No question; true for Yes. The icon is the question mark, or the icon of
+    // `icon` when it is Information or Warning.
     static bool question(QWidget* parent, const QString& title, const QString& text,
-                         bool warningIcon = false);
+                         MessageKind icon = MessageKind::Plain);
     // Input box; cancelling returns the empty text.
     static QString input(QWidget* parent, const QString& title, const QString& prompt,
                          const QString& defaultText = QString());

@@ -67,7 +67,8 @@ void InterpretationPanel::showSaved() {
 }
 
 bool InterpretationPanel::save() {
-    if (!ui::Dialogs::question(window(), t(text::kSaveQuestionTitle), t(text::kSaveQuestion))) {
+    if (!ui::Dialogs::question(window(), t(text::kSaveQuestionTitle), t(text::kSaveQuestion),
+                               MessageKind::Information)) {
         emit saveDeclined();
         return false;
     }

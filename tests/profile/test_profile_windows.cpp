@@ -223,6 +223,7 @@ void ProfileWindowsTest::saveAsksThenWrites() {
     QCOMPARE(rec[0].what, QStringLiteral("question"));
     QCOMPARE(rec[0].title, kQuestionTitle);
     QCOMPARE(rec[0].text, kQuestion);
+    QCOMPARE(rec[0].kind, MessageKind::Information);  // the information icon
     QCOMPARE(rec[1].what, QStringLiteral("notice"));
     QCOMPARE(rec[1].text, kSaved);
     QCOMPARE(rec[1].title, QString::fromUtf8(kMessageTitle));
