@@ -629,13 +629,7 @@ void FrmkLID::render() {
 }
 
 void FrmkLID::renderButtons() {
-    const bool waiting = captureTimer_ && captureTimer_->isActive();
-    for (int i = 0; i < kCmdCount; ++i) {
-        const Cmd cmd = static_cast<Cmd>(i);
-        bool on = session_.enabled(cmd);
-        if (waiting && (cmd == Cmd::CmdProfeil || cmd == Cmd::CmdProfeil2)) on = false;
-        buttons_[i]->setEnabled(on);
-    }
+    for (int i = 0; i < kCmdCount; ++i) buttons_[i]->setEnabled(session_.enabled(static_cast<Cmd>(i)));
 }
 
 void FrmkLID::clientFieldEdited() {
@@ -720,14 +714,13 @@ void FrmkLID::recomputeDisplayCells() {
 QString FrmkLID::summaryLine() const { return txtid_->text(); }
 
 void FrmkLID::openProfile(bool worksheet) {
-    if (captureTimer_->isActive()) return;
+    if (captureTimer_->isActive()) return;   // one capture at a time
     if (!session_.enabled(worksheet ? Cmd::CmdProfeil : Cmd::CmdProfeil2)) return;
     profileWorksheet_ = worksheet;
     setBorderless(true);
     QApplication::clipboard()->clear();
     txtid_->setText(profile::profileInputFrom(session_.sheet(), inventory_.demo).summaryLine);
     captureTimer_->start(kCaptureDelayMs);
-    renderButtons();
 }
 
 void FrmkLID::setBorderless(bool on) {
@@ -749,7 +742,6 @@ void FrmkLID::captureAndShowProfile() {
     captureTimer_->stop();
     captured_ = ui::capturePage(this).toImage();
     setBorderless(false);
-    renderButtons();
 
     profile::ProfileInput input = profile::profileInputFrom(session_.sheet(), inventory_.demo);
     input.summaryLine = txtid_->text();

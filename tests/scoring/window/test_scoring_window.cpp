@@ -532,13 +532,15 @@ private slots:
         QCOMPARE(w->summaryLine(), expectedLine);
         QCOMPARE(shown(&*w, "Txtid"), expectedLine);
         QCOMPARE(opened.count(), 0);
-        QVERIFY(!enabled(*w, Cmd::CmdProfeil2));   // one capture at a time
+        QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));   // no border while captured
+        click(*w, worksheet ? Cmd::CmdProfeil2 : Cmd::CmdProfeil);     // one capture at a time
 
         QVERIFY(opened.wait(5000));
         QVERIFY(clock.elapsed() >= FrmkLID::kCaptureDelayMs);
         QVERIFY(!w->capturedImage().isNull());
         QVERIFY(!w->windowFlags().testFlag(Qt::FramelessWindowHint));   // border restored
-        QVERIFY(enabled(*w, Cmd::CmdProfeil2));
+        QTest::qWait(FrmkLID::kCaptureDelayMs + 200);
+        QCOMPARE(opened.count(), 1);
 
         const ScoreSheet& s = w->session().sheet();
         const profile::ProfileInput* in = nullptr;
