@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "appcontext.h"
 #include "dialogs.h"
@@ -104,6 +105,7 @@ Frmpas2::Frmpas2(const data::Store& store, QWidget* parent)
     connect(exitCmd, &QPushButton::clicked, this, &QDialog::reject);
 
     ui::skin::applyCurrent(this, store_.folder());
+    resize(std::max(sizeHint().width(), 1120), sizeHint().height());
     code_->setFocus();
 }
 
