@@ -66,7 +66,8 @@ const char kTemplate[] = R"(/* %10 */
 QWidget { background-color: %1; color: %2; }
 QLabel, QCheckBox, QRadioButton, QGroupBox { background-color: transparent; color: %2; }
 QGroupBox { border: 1px solid %9; border-radius: 4px; margin-top: 1.2em; padding-top: 4px; }
-QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top right; padding: 0 6px; }
+/* Right to left mirrors "left" to the leading edge, so the title stands at the right. */
+QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; padding: 0 6px; }
 QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QComboBox, QListView, QListWidget, QTreeView, QTableView, QTableWidget {
     background-color: %3; color: %4; border: 1px solid %9; border-radius: 3px;
     selection-background-color: %7; selection-color: %8; }
