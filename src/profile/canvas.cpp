@@ -5,6 +5,7 @@
 #include <QTextOption>
 
 #include "appearance.h"
+#include "owntexts.h"
 
 namespace zemtal::profile {
 
@@ -82,6 +83,12 @@ void ProfileCanvas::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
     paintPage(p, QRectF(rect()));
+}
+
+void offerOnlyWhenHandled(QWidget* command, bool handled) {
+    if (!command || handled) return;
+    command->setEnabled(false);
+    command->setToolTip(QString::fromUtf8(ui::own::kNotAvailableYet));
 }
 
 } // namespace zemtal::profile

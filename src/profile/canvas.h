@@ -12,6 +12,7 @@
 #include <functional>
 
 class QPainter;
+class QWidget;
 
 namespace zemtal::profile {
 
@@ -35,6 +36,10 @@ QTransform fitTransform(const QRectF& design, const QRectF& target);
 // as absolute (Left is left), the direction decides the bidi base direction.
 void drawText(QPainter& p, const QRectF& r, const QString& s, Qt::Alignment align,
               Qt::LayoutDirection dir = Qt::RightToLeft, bool wrap = false);
+
+// A report command (print, Word export) is offered only while something handles its
+// request; until then it stays disabled and says it is not available yet.
+void offerOnlyWhenHandled(QWidget* command, bool handled);
 
 // A widget that paints the `design` rectangle (twips) through `paint`, scaled to its size.
 class ProfileCanvas : public QWidget {

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -52,7 +53,7 @@ Frmp::Frmp(const ProfileInput& input, const ClinicDetails& clinic, Interpretatio
     QPushButton* persian = button("CmdFarsi", text::kCmdPersian);
     QPushButton* english = button("CmdEnglish", text::kCmdEnglish);
     QPushButton* interpret = button("CmdTafsir", text::kCmdInterpret);
-    QPushButton* print = button("CmdPrint", text::kCmdPrint);
+    print_ = button("CmdPrint", text::kCmdPrint);
     commands->addStretch(1);
     QPushButton* exitCmd = button("cmdexit", text::kCmdExit);
 
@@ -66,7 +67,7 @@ Frmp::Frmp(const ProfileInput& input, const ClinicDetails& clinic, Interpretatio
     connect(persian, &QPushButton::clicked, this, [this] { setLabels(Lang::Persian); });
     connect(english, &QPushButton::clicked, this, [this] { setLabels(Lang::English); });
     connect(interpret, &QPushButton::clicked, panel_, &QWidget::show);
-    connect(print, &QPushButton::clicked, this, &Frmp::printRequested);
+    connect(print_, &QPushButton::clicked, this, &Frmp::printRequested);
     connect(exitCmd, &QPushButton::clicked, this, &QWidget::close);
     connect(panel_, &InterpretationPanel::newDraftRequested, this, &Frmp::buildDraft);
 
@@ -94,6 +95,7 @@ void Frmp::setCaptureMode(bool on) {
 }
 
 void Frmp::showEvent(QShowEvent* event) {
+    offerOnlyWhenHandled(print_, isSignalConnected(QMetaMethod::fromSignal(&Frmp::printRequested)));
     redraw();
     QDialog::showEvent(event);
 }

@@ -46,6 +46,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QPushButton* print_ = nullptr;
     ChartPage page_;
     Frmprofile* worksheet_;
     ProfileCanvas* canvas_;

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -50,7 +51,7 @@ Frmprofile::Frmprofile(const ProfileInput& input, InterpretationStore& store, QW
         return b;
     };
     QPushButton* interpret = button("CmdTafsir", text::kCmdInterpret);
-    QPushButton* print = button("CmdPrint", text::kCmdPrint);
+    print_ = button("CmdPrint", text::kCmdPrint);
     wordCmd_ = button("CmdWord", text::kCmdWord);
     commands->addStretch(1);
     QPushButton* exitCmd = button("cmdexit", text::kCmdExit);
@@ -63,11 +64,13 @@ Frmprofile::Frmprofile(const ProfileInput& input, InterpretationStore& store, QW
     layout->addWidget(commandBar_);
 
     connect(interpret, &QPushButton::clicked, panel_, &QWidget::show);
-    connect(print, &QPushButton::clicked, this, &Frmprofile::printRequested);
+    connect(print_, &QPushButton::clicked, this, &Frmprofile::printRequested);
     connect(wordCmd_, &QPushButton::clicked, this, &Frmprofile::wordExportRequested);
     connect(exitCmd, &QPushButton::clicked, this, &QWidget::close);
     connect(panel_, &InterpretationPanel::newDraftRequested, this, &Frmprofile::buildDraft);
-    connect(panel_, &InterpretationPanel::saveDeclined, this, [this] { wordCmd_->setEnabled(true); });
+    connect(panel_, &InterpretationPanel::saveDeclined, this, [this] {
+        if (isSignalConnected(QMetaMethod::fromSignal(&Frmprofile::wordExportRequested))) wordCmd_->setEnabled(true);
+    });
 }
 
 void Frmprofile::redraw() {
@@ -95,6 +98,8 @@ void Frmprofile::setCaptureMode(bool on) {
 }
 
 void Frmprofile::showEvent(QShowEvent* event) {
+    offerOnlyWhenHandled(print_, isSignalConnected(QMetaMethod::fromSignal(&Frmprofile::printRequested)));
+    offerOnlyWhenHandled(wordCmd_, isSignalConnected(QMetaMethod::fromSignal(&Frmprofile::wordExportRequested)));
     activate();
     QDialog::showEvent(event);
 }

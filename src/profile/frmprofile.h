@@ -56,6 +56,7 @@ private:
     InterpretationPanel* panel_;
     QWidget* commandBar_;
     QPushButton* wordCmd_;
+    QPushButton* print_ = nullptr;
 };
 
 } // namespace zemtal::profile

@@ -108,6 +108,7 @@ private slots:
     void saveAsksThenWrites();
     void failedSaveIsReportedNotConfirmed();
     void saveDeclinedWritesNothing();
+    void reportCommandsWaitForAHandler();
     void showSavedText();
     void closePanelKeepsText();
     void captureModeHidesCommands();
@@ -248,6 +249,7 @@ void ProfileWindowsTest::saveDeclinedWritesNothing() {
     FakeStore store;
     store.saved[QStringLiteral("12")] = QStringLiteral("earlier");
     Frmprofile w(sampleInput(), store);
+    QObject::connect(&w, &Frmprofile::wordExportRequested, [] {});  // a Word export is there
     QPushButton* word = button(&w, "CmdWord");
     word->setEnabled(false);
     w.interpretation()->setText(QStringLiteral("new"));
@@ -257,6 +259,27 @@ void ProfileWindowsTest::saveDeclinedWritesNothing() {
     QCOMPARE(store.saved[QStringLiteral("12")], QStringLiteral("earlier"));
     QVERIFY(word->isEnabled());
     QCOMPARE(int(Dialogs::recorded().size()), 1);
+}
+
+void ProfileWindowsTest::reportCommandsWaitForAHandler() {
+    FakeStore store;
+    Frmprofile sheet(sampleInput(), store);
+    sheet.show();
+    for (const char* name : {"CmdPrint", "CmdWord"}) {
+        QVERIFY2(!button(&sheet, name)->isEnabled(), name);   // nothing would happen on a click
+        QVERIFY(!button(&sheet, name)->toolTip().isEmpty());
+    }
+    Dialogs::pushAnswer(false);
+    button(sheet.interpretation(), "CmdSaveTafsir")->click();
+    QVERIFY(!button(&sheet, "CmdWord")->isEnabled());        // No does not offer a missing export
+
+    Frmp chart(sampleInput(), ClinicDetails{}, store);
+    int printed = 0;
+    QObject::connect(&chart, &Frmp::printRequested, [&printed] { ++printed; });
+    chart.show();
+    QVERIFY(button(&chart, "CmdPrint")->isEnabled());
+    button(&chart, "CmdPrint")->click();
+    QCOMPARE(printed, 1);
 }
 
 void ProfileWindowsTest::showSavedText() {

@@ -761,6 +761,13 @@ void FrmkLID::captureAndShowProfile() {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowModality(Qt::WindowModal);
     profile_ = window;
+    // The profile is a page the clinician reads: give it most of the screen.
+    if (QScreen* screen = this->screen()) {
+        const QRect avail = screen->availableGeometry();
+        const QSize want = (avail.size() - QSize(16, 40)).expandedTo(window->minimumSizeHint());
+        window->resize(want.boundedTo(avail.size()));
+        window->move(avail.center() - QPoint(window->width() / 2, window->height() / 2));
+    }
     window->show();
     emit profileOpened(window);
 }
