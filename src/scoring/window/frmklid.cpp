@@ -283,6 +283,7 @@ QWidget* FrmkLID::buildClientBox() {
     admition_ = line("Txtadmition", 160);
     combo4_ = choice("Combo4", 170);
     for (std::string_view s : kInpatientStatuses) combo4_->addItem(q(s));
+    combo4_->setCurrentIndex(-1);   // no client, no status: the list shows none either
     unanswered_ = new QLabel(box);
     unanswered_->setObjectName(QStringLiteral("Lblbi"));
     QFont bold = unanswered_->font();

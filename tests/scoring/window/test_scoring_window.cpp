@@ -419,6 +419,7 @@ private slots:
         Window w(fx);
         auto* combo = w->findChild<QComboBox*>("Combo4");
         auto* edit = field(&*w, "Txtadmition");
+        QCOMPARE(combo->currentText(), QString());    // no client yet: no status shown
         clickWithCode(*w, Cmd::Command1, "4");
         QCOMPARE(combo->currentText(), status(3));   // loading the client
 
