@@ -4,12 +4,12 @@
 #include <array>
 #include <string_view>
 
+#include "catalogue.h"
+
 namespace zemtal::data::text {
-// Sex list, in list order.
-inline constexpr std::array<std::string_view, 2> kSexes = {
-    "مرد",
-    "زن",
-};
+// Sex list, in list order. The sex and inpatient lists are the scoring chain's own texts:
+// the chain compares a client's stored value with them exactly.
+inline constexpr std::array<std::string_view, 2> kSexes = {zemtal::kSexMale, zemtal::kSexFemale};
 // Marital status list.
 inline constexpr std::array<std::string_view, 4> kMaritalStatuses = {
     "مجرد",
@@ -28,13 +28,7 @@ inline constexpr std::array<std::string_view, 7> kEducations = {
     "فوق ليسانس و بالاتر",
 };
 // Inpatient status list.
-inline constexpr std::array<std::string_view, 5> kInpatientStatuses = {
-    "غير بستري",
-    "بستري کمتر از يک هفته",
-    "بستري يک تا چهار هفته",
-    "بستري بيشتر از چهار هفته",
-    "نميدانم",
-};
+inline constexpr const auto& kInpatientStatuses = zemtal::kInpatientStatuses;
 // Group letters.
 inline constexpr std::array<std::string_view, 7> kGroups = {
     "A",
