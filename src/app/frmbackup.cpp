@@ -296,9 +296,9 @@ bool Frmbackup::restore()
         if (refused)
             Dialogs::message(this, MessageKind::Warning, u8(text::kErrTitle),
                              u8(own::kRestoreRefused) + QStringLiteral("\n\n") + r.error);
-        else
-            Dialogs::message(this, MessageKind::Warning, u8(text::kErrTitle),
-                             r.error + QStringLiteral("\n") + u8(text::kCloseOtherWindows));
+        else   // the copy over the database failed: reported as any failed copy is
+            Dialogs::error(this, QString::fromUtf8(kMessageTitle),
+                           u8(text::kCopyFailed) + QStringLiteral("\n") + r.error);
         return false;
     }
     Dialogs::message(this, MessageKind::Information, QString::fromUtf8(kMessageTitle), u8(text::kRestored));

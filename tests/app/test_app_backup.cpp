@@ -166,18 +166,24 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QVariant>("answer");
         QTest::addColumn<QString>("lastMessageStart");
-        QTest::newRow("no path") << "none" << QVariant() << u8(text::kNeedRestorePath);
-        QTest::newRow("answered No") << "good" << QVariant(false) << u8(text::kRestoreNotDone);
-        QTest::newRow("a text file") << "text" << QVariant(true) << u8(own::kRestoreRefused);
-        QTest::newRow("another database") << "foreign-db" << QVariant(true) << u8(own::kRestoreRefused);
-        QTest::newRow("a database cut short") << "truncated" << QVariant(true) << u8(own::kRestoreRefused);
-        QTest::newRow("no such file") << "missing" << QVariant(true) << u8(own::kRestoreRefused);
+        QTest::addColumn<QString>("what");   // how it was shown: "message", or "error" (error icon)
+        const QString message = QStringLiteral("message");
+        QTest::newRow("no path") << "none" << QVariant() << u8(text::kNeedRestorePath) << message;
+        QTest::newRow("answered No") << "good" << QVariant(false) << u8(text::kRestoreNotDone) << message;
+        QTest::newRow("a text file") << "text" << QVariant(true) << u8(own::kRestoreRefused) << message;
+        QTest::newRow("another database") << "foreign-db" << QVariant(true) << u8(own::kRestoreRefused) << message;
+        QTest::newRow("a database cut short") << "truncated" << QVariant(true) << u8(own::kRestoreRefused) << message;
+        QTest::newRow("no such file") << "missing" << QVariant(true) << u8(own::kRestoreRefused) << message;
+        // A good backup whose copy over the database fails is reported as a failed copy.
+        QTest::newRow("the copy fails") << "copy-fails" << QVariant(true)
+                                        << u8(text::kCopyFailed) + QStringLiteral("\n") << QStringLiteral("error");
     }
     void restoreRefusals()
     {
         QFETCH(QString, kind);
         QFETCH(QVariant, answer);
         QFETCH(QString, lastMessageStart);
+        QFETCH(QString, what);
         AppFixture f;
         f.registerClient(f.client(QStringLiteral("12")));
         const QString live = f.store().filePath(data::DbFile::Main);
@@ -195,6 +201,12 @@ private slots:
             QVERIFY(QFile::copy(f.store().filePath(data::DbFile::Settings), source));
         } else if (kind == QLatin1String("truncated")) {
             writeBytes(source, before.left(before.size() / 2));
+        } else if (kind == QLatin1String("copy-fails")) {
+            QVERIFY(QFile::copy(live, source));
+            // The replaced file cannot be kept aside: a folder holds its place.
+            const QString previous = live + QLatin1String(data::kPreviousSuffix);
+            QVERIFY(QDir().mkpath(previous));
+            writeBytes(previous + QStringLiteral("/in-the-way"), "x");
         }
         if (answer.isValid())
             Dialogs::pushAnswer(answer);
@@ -202,6 +214,7 @@ private slots:
         child<QLineEdit>(&w, "TxtRestorePath")->setText(source);
         QVERIFY(!w.restore());
         QVERIFY2(Dialogs::recorded().back().text.startsWith(lastMessageStart), qPrintable(AppFixture::transcript()));
+        QCOMPARE(Dialogs::recorded().back().what, what);
         QCOMPARE(bytesOf(live), before);
         QCOMPARE(f.ended, 0);
         QVERIFY(data::Clients(f.store()).exists(QStringLiteral("12")));
