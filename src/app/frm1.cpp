@@ -279,7 +279,7 @@ QWidget* Frm1::buildSide()
     version_->setAlignment(Qt::AlignCenter);
     version_->setWordWrap(true);
     auto* channel = makeButton(QStringLiteral("CmdChannel"), u8(text::kCmdChannel), frame);
-    auto* list = makeButton(QStringLiteral("CmdSoftList"), u8(text::kCmdSoftList).trimmed(), frame);
+    auto* list = makeButton(QStringLiteral("CmdSoftList"), u8(text::kCmdSoftList), frame);
     auto* help = makeButton(QStringLiteral("CmdHelp"), u8(text::kCmdHelp), frame);
     auto* maker = new QToolButton(frame);
     maker->setObjectName(QStringLiteral("CmdMaker"));

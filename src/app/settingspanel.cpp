@@ -40,7 +40,7 @@ SettingsPanel::SettingsPanel(const data::Store& store, QWidget* parent)
     auto* title = makeTitle(QStringLiteral("LblSettingsTitle"), u8(own::kSettingsTitle), this);
 
     auto* cmdSkin = makeButton(QStringLiteral("CmdSkin"), u8(text::kCmdSkin), this);
-    auto* cmdClinic = makeButton(QStringLiteral("CmdClinic"), u8(text::kCmdClinic).trimmed(), this);
+    auto* cmdClinic = makeButton(QStringLiteral("CmdClinic"), u8(text::kCmdClinic), this);
     auto* cmdItems = makeButton(QStringLiteral("CmdItems"), u8(text::kCmdItems), this);
     auto* cmdLogo = makeButton(QStringLiteral("CmdLogo"), u8(text::kCmdLogo), this);
     auto* cmdExit = makeButton(QStringLiteral("CmdSettingsExit"), u8(text::kCmdExit), this);
@@ -197,7 +197,7 @@ QWidget* SettingsPanel::buildClinicDetails()
     if (auto* edit = clinicFields_[1])
         edit->setMinimumWidth(320);
 
-    auto* save = makeButton(QStringLiteral("CmdClinicSave"), u8(text::kSaveSettings).trimmed(), page);
+    auto* save = makeButton(QStringLiteral("CmdClinicSave"), u8(text::kSaveSettings), page);
     auto* cancel = makeButton(QStringLiteral("CmdClinicCancel"), u8(text::kCancel), page);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -280,7 +280,7 @@ QWidget* SettingsPanel::buildItemEditor()
     itemText_->setMinimumHeight(90);
     auto* next = makeButton(QStringLiteral("CmdItemNext"), u8(text::kItemNext), page);
     auto* prev = makeButton(QStringLiteral("CmdItemPrev"), u8(text::kItemPrev), page);
-    auto* save = makeButton(QStringLiteral("CmdItemSave"), u8(text::kSaveSettings).trimmed(), page);
+    auto* save = makeButton(QStringLiteral("CmdItemSave"), u8(text::kSaveSettings), page);
     auto* close = makeButton(QStringLiteral("CmdItemClose"), u8(text::kClose), page);
 
     auto* row = new QHBoxLayout;

@@ -96,8 +96,22 @@ private slots:
         QTest::newRow("update") << "CmdUpdate" << u8(text::kCmdUpdate) << false;
         QTest::newRow("exit") << "CmdExit" << u8(text::kCmdExit) << true;
         QTest::newRow("channel") << "CmdChannel" << u8(text::kCmdChannel) << true;
-        QTest::newRow("software list") << "CmdSoftList" << u8(text::kCmdSoftList).trimmed() << true;
+        QTest::newRow("software list") << "CmdSoftList" << u8(text::kCmdSoftList) << true;
         QTest::newRow("help") << "CmdHelp" << u8(text::kCmdHelp) << true;
+        // The settings panel's commands, blanks included.
+        QTest::newRow("skin") << "CmdSkin" << u8(text::kCmdSkin) << true;
+        QTest::newRow("clinic") << "CmdClinic" << u8(text::kCmdClinic) << true;
+        QTest::newRow("items") << "CmdItems" << u8(text::kCmdItems) << true;
+        QTest::newRow("logo") << "CmdLogo" << u8(text::kCmdLogo) << true;
+        QTest::newRow("settings exit") << "CmdSettingsExit" << u8(text::kCmdExit) << true;
+        QTest::newRow("skin next") << "CmdSkinNext" << u8(text::kNext) << true;
+        QTest::newRow("skin previous") << "CmdSkinPrev" << u8(text::kPrev) << true;
+        QTest::newRow("clinic save") << "CmdClinicSave" << u8(text::kSaveSettings) << true;
+        QTest::newRow("clinic cancel") << "CmdClinicCancel" << u8(text::kCancel) << true;
+        QTest::newRow("item next") << "CmdItemNext" << u8(text::kItemNext) << true;
+        QTest::newRow("item previous") << "CmdItemPrev" << u8(text::kItemPrev) << true;
+        QTest::newRow("item save") << "CmdItemSave" << u8(text::kSaveSettings) << true;
+        QTest::newRow("item close") << "CmdItemClose" << u8(text::kClose) << true;
     }
     void commands()
     {
