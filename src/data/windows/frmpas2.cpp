@@ -211,7 +211,9 @@ void Frmpas2::selectClient() {
 }
 
 void Frmpas2::save() {
-    if (selectedCode_.isEmpty()) {
+    // An emptied code input refuses the save like no client at all; otherwise the sheet
+    // goes to the client whose sheet is shown, whatever the input holds meanwhile.
+    if (code_->text().isEmpty() || selectedCode_.isEmpty()) {
         ui::Dialogs::notice(this, t(text::kNeedCode));
         return;
     }
@@ -283,13 +285,6 @@ bool Frmpas2::eventFilter(QObject* watched, QEvent* event) {
     }
 
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        if (n < data::kItemCount) {
-            cells_[n]->setFocus(Qt::TabFocusReason);
-            cells_[n]->selectAll();
-        }
-        return true;
-    }
     switch (classifyCellKey(key->key(), key->modifiers(), key->text(), key->matches(QKeySequence::Paste))) {
     case CellKey::Digit:
         accept(n, entryDigit(key->text().at(0)));

@@ -27,6 +27,8 @@ CellKey classifyCellKey(int key, Qt::KeyboardModifiers modifiers, const QString&
                         bool isPasteShortcut) {
     if (isPasteShortcut) return CellKey::Paste;
     if (key == Qt::Key_Backspace) return CellKey::Backspace;
+    // Enter is a key like any other that is no answer: dropped with a beep.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) return CellKey::Refuse;
     // Shortcuts with Ctrl/Alt/Meta type nothing of their own (copy, select all...).
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return CellKey::Pass;
     if (text.isEmpty() || !text.at(0).isPrint()) return CellKey::Pass;

@@ -87,7 +87,7 @@ private slots:
         QTest::newRow("minus refused") << 5 << "-" << "2" << "2" << 5;
         QTest::newRow("Persian 5 refused") << 5 << QString::fromUtf8("۵") << "2" << "2" << 5;
         QTest::newRow("Backspace keeps the answer") << 5 << "Backspace" << "" << "2" << 5;
-        QTest::newRow("Enter moves on, saves nothing") << 5 << "Enter" << "2" << "2" << 6;
+        QTest::newRow("Enter refused") << 5 << "Enter" << "2" << "2" << 5;
     }
     void keys() {
         QFETCH(int, item);
@@ -261,14 +261,30 @@ private slots:
         QCOMPARE(fx.rows("B2", "77"), 0);
     }
 
-    // Save before any client: the message, nothing written.
+    // Save before any client, or with the code input emptied after one was selected: the
+    // message, nothing written.
+    void saveWithoutAClient_data() {
+        QTest::addColumn<bool>("selectFirst");
+        QTest::addColumn<QString>("codeAtSave");
+        QTest::newRow("code typed, no client selected") << false << "1";
+        QTest::newRow("client selected, code input emptied") << true << "";
+    }
     void saveWithoutAClient() {
+        QFETCH(bool, selectFirst);
+        QFETCH(QString, codeAtSave);
         WindowFixture fx;
         fx.add("1", kMale, kNotInpatient, Pattern::AllTrue);
         Window w(fx);
-        w->findChild<QLineEdit*>("TxtCode")->setText("1");
+        if (selectFirst) {
+            select(*w, "1");
+            focusCell(*w, 1);
+            type(*w, "2");
+        }
+        ui::Dialogs::clearRecorded();
+        w->findChild<QLineEdit*>("TxtCode")->setText(codeAtSave);
         QTest::mouseClick(w->findChild<QPushButton*>("CmdSave"), Qt::LeftButton);
         QCOMPARE(ui::Dialogs::recordedTexts(), QStringList{QString::fromUtf8(datawin::text::kNeedCode)});
+        QCOMPARE(ui::Dialogs::recorded()[0].delayMs, 1000);
         QCOMPARE(fx.value("Answer", "1", "1"), QStringLiteral("1"));
     }
 
