@@ -3,6 +3,7 @@
 #include "commands.h"
 
 #include <cstdio>
+#include <string>
 
 namespace zemtal::cli {
 
@@ -75,6 +76,13 @@ std::string scoredJson(const ScoreSheet& sheet, const std::vector<Message>& mess
     out += sep;
     out += "\"Lblbi\": ";
     appendJsonString(out, sheet.unanswered);
+    // The answer sheet as the sheet holds it.
+    for (int n = 1; n <= kItems; ++n) {
+        out += sep;
+        appendJsonString(out, "Txt(" + std::to_string(n) + ")");
+        out += ": ";
+        appendJsonString(out, sheet.answer(n));
+    }
     out += indented ? "\n  },\n  \"messages\": " : "}, \"messages\": ";
     appendMessages(out, messages, style);
     out += indented ? ",\n  \"verdict\": " : ", \"verdict\": ";

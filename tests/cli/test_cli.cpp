@@ -181,7 +181,7 @@ private slots:
         const EngineRun expected = scoreInProcess(sex.toStdString(), inpatient.toStdString(), a);
 
         const QJsonObject fields = out.value("fields").toObject();
-        QCOMPARE(fields.size(), kFieldCount + 1);
+        QCOMPARE(fields.size(), kFieldCount + 1 + kItems);  // + Lblbi and Txt(1) ... Txt(175)
         for (int i = 0; i < kFieldCount; ++i) {
             const Field f = static_cast<Field>(i);
             const QString name = q(fieldName(f));
@@ -190,6 +190,8 @@ private slots:
             QCOMPARE(fields.value(name).toString(), q(expected.sheet[f]));
         }
         QCOMPARE(fields.value("Lblbi").toString(), q(expected.sheet.unanswered));
+        for (int n = 1; n <= kItems; ++n)
+            QCOMPARE(fields.value(QString("Txt(%1)").arg(n)).toString(), q(expected.sheet.answer(n)));
 
         const QJsonArray messages = out.value("messages").toArray();
         QCOMPARE(messages.size(), qsizetype(expected.messages.messages.size()));
