@@ -91,4 +91,11 @@ void offerOnlyWhenHandled(QWidget* command, bool handled) {
     command->setToolTip(QString::fromUtf8(ui::own::kNotAvailableYet));
 }
 
+void bringBack(QWidget* window) {
+    if (!window) return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 } // namespace zemtal::profile

@@ -41,6 +41,9 @@ void drawText(QPainter& p, const QRectF& r, const QString& s, Qt::Alignment alig
 // request; until then it stays disabled and says it is not available yet.
 void offerOnlyWhenHandled(QWidget* command, bool handled);
 
+// Shows, raises and activates `window` (the scoring window when a profile closes).
+void bringBack(QWidget* window);
+
 // A widget that paints the `design` rectangle (twips) through `paint`, scaled to its size.
 class ProfileCanvas : public QWidget {
 public:

@@ -107,11 +107,7 @@ void Frmp::changeEvent(QEvent* event) {
 
 void Frmp::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
-    if (QWidget* scoring = parentWidget(); scoring && event->isAccepted()) {
-        scoring->show();
-        scoring->raise();
-        scoring->activateWindow();
-    }
+    if (event->isAccepted()) bringBack(parentWidget());  // the scoring window comes back
 }
 
 } // namespace zemtal::profile

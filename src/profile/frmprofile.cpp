@@ -111,11 +111,7 @@ void Frmprofile::changeEvent(QEvent* event) {
 
 void Frmprofile::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
-    if (QWidget* scoring = parentWidget(); scoring && event->isAccepted()) {
-        scoring->show();
-        scoring->raise();
-        scoring->activateWindow();
-    }
+    if (event->isAccepted()) bringBack(parentWidget());  // the scoring window comes back
 }
 
 } // namespace zemtal::profile
