@@ -96,8 +96,10 @@ void ApplyDenialComplaintAdjustment(ScoreSheet& sheet) {
                                                     Field::BR8A, Field::BR8B};
     std::array<std::pair<double, int>, 10> ranked;
     for (int i = 0; i < 10; ++i) ranked[i] = {value(sheet, kPersonality[i]), i};
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& l, const auto& r) { return l.first < r.first; });
+    // Insertion sort: stable, and for ten values faster than a general sort.
+    for (std::size_t i = 1; i < ranked.size(); ++i)
+        for (std::size_t j = i; j > 0 && ranked[j].first < ranked[j - 1].first; --j)
+            std::swap(ranked[j], ranked[j - 1]);
     for (int i = 0; i < 10; ++i) sheet[rankField(i)] = sheet[kPersonality[ranked[i].second]];
     const double top = ranked[9].first;
     const double second = ranked[8].first;
