@@ -398,6 +398,7 @@ InventoryLoad loadInventory(const std::filesystem::path& dir) {
     std::stable_sort(inv.key.begin(), inv.key.end(),
                      [](const KeyEntry& a, const KeyEntry& b) { return a.item < b.item; });
     inv.demo = std::filesystem::exists(dir / "DEMO", ec);
+    prepareInventory(inv);
     result.inventory = std::move(inv);
     return result;
 }

@@ -94,6 +94,25 @@ constexpr std::array<std::pair<Field, Field>, 6> kHalfScales = {{
 
 } // namespace
 
+TableOutcome applyTable(const BrTable& table, double raw) {
+    TableOutcome out;
+    if (table.floor && raw < table.floor->bound) {
+        if (!table.floor->notice.empty()) out.floorNotice = &table.floor->notice;
+        out.br = table.floor->br;
+        out.applied = true;
+    }
+    if (const BrEntry* entry = findEntry(table, raw)) {
+        out.br = entry->br;
+        out.applied = true;
+    }
+    if (raw > table.ceiling.bound) {
+        if (!table.ceiling.notice.empty()) out.ceilingNotice = &table.ceiling.notice;
+        out.br = table.ceiling.br;
+        out.applied = true;
+    }
+    return out;
+}
+
 void ConvertBR(ScoreSheet& sheet, const Inventory& inventory, MessageSink& sink) {
     const std::string& sexText = sheet.client.sex;
     Sex sex;
@@ -105,28 +124,25 @@ void ConvertBR(ScoreSheet& sheet, const Inventory& inventory, MessageSink& sink)
         if (sexText.empty()) sink.show({MessageKind::AutoNotice, kMessageTitle, text::kSexMissing});
         return;
     }
+    const PreparedInventory* prepared = inventory.prepared.get();
     for (int pos = 1; pos < kWorksheetScales; ++pos) {
         const BrTable& table = inventory.table(sex, pos);
         const double raw = value(sheet, rawField(pos));
-        bool applied = false;
-        int br = 0;
-        if (table.floor && raw < table.floor->bound) {
-            if (!table.floor->notice.empty())
-                sink.show({MessageKind::AutoNotice, kMessageTitle, table.floor->notice});
-            br = table.floor->br;
-            applied = true;
+        TableOutcome out;
+        const auto* cells = prepared ? &prepared->cells[static_cast<int>(sex)][pos] : nullptr;
+        if (cells && raw >= 0 && raw < static_cast<double>(cells->size()) && std::trunc(raw) == raw) {
+            // The same outcome, worked out once for every whole raw score.
+            const PreparedInventory::Cell cell = (*cells)[static_cast<std::size_t>(raw)];
+            out.applied = cell.br >= 0;
+            out.br = cell.br;
+            if (cell.notices & 1) out.floorNotice = &table.floor->notice;
+            if (cell.notices & 2) out.ceilingNotice = &table.ceiling.notice;
+        } else {
+            out = applyTable(table, raw);
         }
-        if (const BrEntry* entry = findEntry(table, raw)) {
-            br = entry->br;
-            applied = true;
-        }
-        if (raw > table.ceiling.bound) {
-            if (!table.ceiling.notice.empty())
-                sink.show({MessageKind::AutoNotice, kMessageTitle, table.ceiling.notice});
-            br = table.ceiling.br;
-            applied = true;
-        }
-        if (applied) sheet[brField(pos)] = std::to_string(br);
+        if (out.floorNotice) sink.show({MessageKind::AutoNotice, kMessageTitle, *out.floorNotice});
+        if (out.ceilingNotice) sink.show({MessageKind::AutoNotice, kMessageTitle, *out.ceilingNotice});
+        if (out.applied) sheet[brField(pos)] = std::to_string(out.br);
     }
 }
 

@@ -1,6 +1,7 @@
 // The scoring chain on small hand-made inventories, where each case shows one rule.
 #include <QtTest>
 
+#include <random>
 #include <string>
 
 #include "engine.h"
@@ -626,6 +627,62 @@ private slots:
         if (answers == QString(175, '0')) {
             QCOMPARE(quick.unanswered, std::string("175"));
             for (int pos = 0; pos < kWorksheetScales; ++pos) QCOMPARE(quick[rawField(pos)], std::string("0"));
+        }
+    }
+
+    // The prepared look-up tables give exactly what searching the key and tables gives:
+    // every field and every notice, for odd answers, odd sexes and hand-edited raw scores.
+    void preparedTablesMatchTheSearch_data() {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("synthetic with irregular tables") << "synthetic";
+        QTest::newRow("demo inventory") << "demo";
+    }
+    void preparedTablesMatchTheSearch() {
+        QFETCH(QString, which);
+        Inventory searched;
+        if (which == "demo") {
+            const QByteArray dir = qgetenv("ZEMTAL2_DEMO_INVENTORY");
+            if (dir.isEmpty()) QSKIP("ZEMTAL2_DEMO_INVENTORY not set");
+            auto load = loadInventory(dir.toStdString());
+            QVERIFY2(load.inventory, load.error.c_str());
+            QVERIFY(load.inventory->prepared);  // the loader prepares what it loads
+            searched = *load.inventory;
+        } else {
+            searched = syntheticInventory();
+            searched.key.push_back({21, 22, '1', 2});                // an item twice under one scale
+            auto& t = searched.tables[1][8];
+            t.entries.push_back({56, 56, 121});                       // an entry above the ceiling
+            searched.tables[1][1].entries.insert(searched.tables[1][1].entries.begin(), BrEntry{0, 3, 9});
+            searched.tables[1][2].entries.erase(searched.tables[1][2].entries.begin() + 23);  // a gap
+            searched.tables[0][5].floor = BrRule{17, 0, "3 = Low score"};
+        }
+        searched.prepared.reset();
+        Inventory prepared = searched;
+        prepareInventory(prepared);
+        QVERIFY(prepared.prepared);
+
+        std::mt19937 rng(2024);
+        const std::string answers[] = {"1", "2", "", "1", "2", " 1", "x"};
+        const std::string sexes[] = {std::string(kSexMale), std::string(kSexFemale), "", "?"};
+        const std::string raws[] = {"", "-3", "0", "7.5", "500", "23", "56", "1e3", " 12", "4095", "4096"};
+        for (int client = 0; client < 3000; ++client) {
+            ScoreSheet a;
+            for (int n = 1; n <= kItems; ++n) a.answer(n) = answers[rng() % 7];
+            a.client.sex = sexes[rng() % 4];
+            a.client.admition = status(static_cast<int>(rng() % 5));
+            ScoreSheet b = a;
+            MessageList sinkA, sinkB;
+            quickScore(a, searched, sinkA);
+            quickScore(b, prepared, sinkB);
+            if (client % 3 == 0) {  // hand-edited raw scores, converted again
+                for (int pos = 1; pos < kWorksheetScales; ++pos)
+                    a[rawField(pos)] = b[rawField(pos)] = raws[rng() % 11];
+                ConvertBR(a, searched, sinkA);
+                ConvertBR(b, prepared, sinkB);
+            }
+            for (int i = 0; i < kFieldCount; ++i)
+                QCOMPARE(q(b[static_cast<Field>(i)]), q(a[static_cast<Field>(i)]));
+            QCOMPARE(sinkB.messages, sinkA.messages);
         }
     }
 
