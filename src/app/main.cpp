@@ -10,6 +10,7 @@
 #include "frmklid.h"
 #include "frmpas2.h"
 #include "instance.h"
+#include "inventorycheck.h"
 #include "owntexts.h"
 
 using namespace zemtal;
@@ -40,6 +41,10 @@ int main(int argc, char* argv[])
                                  + problems.join(QStringLiteral("\n")));
         return 2;
     }
+
+    // The inventory is looked at once now; scoring loads it again when a window needs it.
+    if (const QString warning = ui::inventoryWarning(folder.inventoryFolder()); !warning.isEmpty())
+        ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(kMessageTitle), warning);
 
     // The windows built outside the shell.
     scoringwin::installScoringOpener();

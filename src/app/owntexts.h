@@ -19,6 +19,10 @@ inline constexpr const char* kSkinNotSaved = "شماره تم در فايل skin
 inline constexpr const char* kRestoreRefused =
     "اين فايل نسخه پشتيبان اطلاعات اين برنامه نيست و بازيابي انجام نشد.";
 inline constexpr const char* kDataFolderProblem = "اشکال در پوشه اطلاعات برنامه";
+inline constexpr const char* kInventoryRefused =
+    "اطلاعات آزمون (کليد نمره گذاري و جدول هاي BR) خوانده نشد و تا اصلاح آن نمره گذاري ممکن نيست:";
+inline constexpr const char* kInventoryDeviates =
+    "اطلاعات آزمون (کليد نمره گذاري و جدول هاي BR) با ساختار منتشر شده آزمون تفاوت دارد. پيش از نمره گذاري آن را بررسي کنيد:";
 inline constexpr const char* kReturn = "بازگشت";
 inline constexpr const char* kBusy = "لطفا تا پايان کار صبر کنيد";
 
