@@ -137,10 +137,15 @@ Result Clients::create(const Client& client) {
 Result Clients::update(const Client& client) {
     QSqlDatabase db = store_->database(DbFile::Main);
     if (!db.isOpen()) return notOpen(db);
+    // Fields 1 .. 9 of the IDE row: everything from FName to Datum.
+    constexpr int kFirstIdentity = 1, kLastIdentity = 9;
+    const QVariantList values = clientValues(client);
     QStringList sets;
-    QVariantList binds = clientValues(client);
-    binds.removeFirst();
-    for (int i = 1; i < ideFields().size(); ++i) sets << quoteIdentifier(ideFields()[i]) + QStringLiteral(" = ?");
+    QVariantList binds;
+    for (int i = kFirstIdentity; i <= kLastIdentity; ++i) {
+        sets << quoteIdentifier(ideFields()[i]) + QStringLiteral(" = ?");
+        binds << values[i];
+    }
     binds << client.code;
     QSqlQuery q(db);
     QString e;

@@ -56,8 +56,9 @@ public:
     // every item empty, all or nothing. Does not check the fields (see registration.h).
     Result create(const Client& client);
 
-    // Saves the client's identity fields into the first IDE row with client.code
-    // (every field but Code).
+    // Saves the client's identity fields into the first IDE row with client.code: names,
+    // sex, age, marital status, education, group, inpatient status and date. The code is
+    // the key; the registration time and the interpretation (Taf) stay as stored.
     Result update(const Client& client);
     // Saves the interpretation text (Taf) of the client.
     Result saveInterpretation(const QString& code, const QString& text);

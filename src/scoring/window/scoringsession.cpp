@@ -1,6 +1,6 @@
 #include "scoringsession.h"
 
-#include "recordset.h"
+#include "clients.h"
 #include "scoringowntexts.h"
 #include "scoringtexts.h"
 #include "store.h"
@@ -158,22 +158,19 @@ bool ScoringSession::saveChanges() {
     // Only the identity fields the window shows are written; the code is the key and the
     // interpretation text (Taf) and registration time stay as the database holds them.
     const ClientFields& c = sheet_.client;
-    data::RecordSet ide(store_, data::DbFile::Main, QStringLiteral("IDE"));
-    data::Result result = data::Result::success();
-    if (!ide.isValid()) {
-        result = data::Result::failure(ide.error());
-    } else if (!ide.filter(QStringLiteral("Code"), clientCode_) || ide.isEmpty()) {
-        result = data::Result::failure(
-            QStringLiteral("The details of client %1 were not saved: no client has this code").arg(clientCode_));
-    } else {
-        const std::pair<const char*, const std::string*> fields[] = {
-            {"FName", &c.firstName}, {"LName", &c.lastName},  {"Geschlecht", &c.sex},
-            {"Alt", &c.age},         {"Heiraten", &c.marital}, {"Bildung", &c.education},
-            {"Group", &c.group},     {"admition", &c.admition}, {"Datum", &c.date},
-        };
-        for (const auto& [field, value] : fields) ide.set(QString::fromLatin1(field), QString::fromStdString(*value));
-        result = ide.commit();
-    }
+    auto text = [](const std::string& s) { return QString::fromStdString(s); };
+    data::Client client;
+    client.code = clientCode_;
+    client.firstName = text(c.firstName);
+    client.lastName = text(c.lastName);
+    client.sex = text(c.sex);
+    client.age = text(c.age);
+    client.marital = text(c.marital);
+    client.education = text(c.education);
+    client.group = text(c.group);
+    client.admition = text(c.admition);
+    client.date = text(c.date);
+    const data::Result result = data::Clients(store_).update(client);
     if (!result) {
         std::string message = own::kSaveFailed;
         if (!result.error.isEmpty()) message += "\n\n" + result.error.toStdString();
