@@ -96,10 +96,4 @@ std::string_view headingText(int slot, Lang lang) {
 
 ScaleGroup headingGroup(int slot) { return kHeadings.at(slot).group; }
 
-std::string_view groupHeading(ScaleGroup group, Lang lang) {
-    for (const Heading& h : kHeadings)
-        if (h.group == group) return lang == Lang::Persian ? h.persian : h.english;
-    return {};
-}
-
 } // namespace zemtal

@@ -47,7 +47,6 @@ std::string_view scaleName(const Scale& scale, Lang lang);
 // clinical syndromes, severe clinical syndromes, clinical personality patterns.
 std::string_view headingText(int slot, Lang lang);
 ScaleGroup headingGroup(int slot);
-std::string_view groupHeading(ScaleGroup group, Lang lang);
 
 // The five inpatient statuses in list order.
 inline constexpr std::array<std::string_view, 5> kInpatientStatuses = {

@@ -23,8 +23,6 @@ void ComputeDisclosure(ScoreSheet& sheet, const Inventory& inventory);
 Verdict ApplyDisclosureAdjustment(ScoreSheet& sheet, MessageSink& sink);
 // The half X correction (zeros and a message when the profile is invalid).
 void ApplyHalfDisclosureAdjustment(ScoreSheet& sheet, MessageSink& sink);
-// Validity of a disclosure score alone.
-Verdict verdictOf(long x);
 
 void ApplyAnxietyDysthymiaAdjustment(ScoreSheet& sheet);
 void ApplyDesirabilityDebasementAdjustment(ScoreSheet& sheet);

@@ -155,8 +155,6 @@ int DisclosureBR(const Inventory& inventory, long x) {
     return 0;
 }
 
-Verdict verdictOf(long x) { return verdictOfValue(static_cast<double>(x)); }
-
 namespace {
 
 // The disclosure worksheet (V, three group sums, three weighted sums, unrounded total, X)

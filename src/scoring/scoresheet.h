@@ -66,7 +66,6 @@ inline Field rawField(int pos) { return static_cast<Field>(static_cast<int>(Fiel
 inline Field brField(int pos) { return static_cast<Field>(static_cast<int>(Field::BRY) + pos - 1); }
 inline Field finalField(int i) { return static_cast<Field>(static_cast<int>(Field::BRNN0) + i); }
 inline Field rankField(int i) { return static_cast<Field>(static_cast<int>(Field::BRh1_0) + i); }
-inline Field daField(int i) { return static_cast<Field>(static_cast<int>(Field::TxtDa0) + i); }
 
 // Client fields, loaded from the client's IDE row.
 struct ClientFields {
