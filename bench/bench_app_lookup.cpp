@@ -11,12 +11,12 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "appcontext.h"
-#include "appearance.h"
-#include "clientlist.h"
-#include "datafolder.h"
-#include "dialogs.h"
-#include "frmcode.h"
+#include "gui/common/appcontext.h"
+#include "gui/common/appearance.h"
+#include "gui/clients/clientlistmodel.h"
+#include "data/datafolder.h"
+#include "gui/common/dialogs.h"
+#include "gui/clients/clientlookupwindow.h"
 
 using namespace zemtal;
 
@@ -73,7 +73,7 @@ int main(int argc, char* argv[])
 
     QElapsedTimer t;
     t.start();
-    ui::FrmCode w(ctx.store, QStringLiteral("lookup"));
+    ui::ClientLookupWindow w(ctx.store, QStringLiteral("lookup"));
     w.show();
     QCoreApplication::processEvents();
     std::printf("open with %d clients (list, pick lists, shown): %8.1f ms\n", n, since(t));

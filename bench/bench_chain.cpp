@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
+#include "scoring/engine.h"
 
 using namespace zemtal;
 

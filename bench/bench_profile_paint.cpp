@@ -11,10 +11,10 @@
 #include <map>
 #include <vector>
 
-#include "canvas.h"
-#include "frmp.h"
-#include "frmprofile.h"
-#include "interpretation.h"
+#include "gui/profile/canvas.h"
+#include "gui/profile/profilechartwindow.h"
+#include "gui/profile/profileworksheetwindow.h"
+#include "gui/profile/interpretation.h"
 
 using namespace zemtal;
 using namespace zemtal::profile;
@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
                          QStringLiteral("info@example.org\r\n+98 21 0000 0000\r\n"),
                          QString::fromUtf8("تهران، خيابان نمونه")};
 
-    Frmprofile worksheet(in, store);
-    Frmp chart(in, clinic, store);
+    ProfileWorksheetWindow worksheet(in, store);
+    ProfileChartWindow chart(in, clinic, store);
     pageFrames("worksheet", worksheet.canvas());
     pageFrames("chart", chart.canvas());
     chart.setLabels(Lang::English);

@@ -15,13 +15,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "appearance.h"
-#include "clients.h"
-#include "datafolder.h"
-#include "dialogs.h"
-#include "frmklid.h"
-#include "frmpas2.h"
-#include "store.h"
+#include "gui/common/appearance.h"
+#include "data/clients.h"
+#include "data/datafolder.h"
+#include "gui/common/dialogs.h"
+#include "gui/scoring/scoringwindow.h"
+#include "gui/answers/typedanswerdialog.h"
+#include "data/store.h"
 
 using namespace zemtal;
 
@@ -78,10 +78,10 @@ int main(int argc, char* argv[]) {
     addClient(clients, QStringLiteral("2"), kSexFemale.data(), 29);
     ui::Dialogs::setScripted(true);
 
-    scoringwin::FrmkLID* window = scoringwin::openScoringWindow(store, nullptr);
+    scoringwin::ScoringWindow* window = scoringwin::openScoringWindow(store, nullptr);
     if (!window) return 1;
     QApplication::processEvents();
-    QPushButton* quick = window->button(scoringwin::Cmd::Command3);
+    QPushButton* quick = window->button(scoringwin::Command::QuickScore);
 
     std::vector<double> filled, painted;
     for (int i = 0; i < runs; ++i) {
@@ -104,7 +104,7 @@ int main(int argc, char* argv[]) {
     print("quick scoring: click to sheet painted", painted);
     delete window;
 
-    datawin::Frmpas2 typed(store);
+    answers::TypedAnswerDialog typed(store);
     typed.resize(1340, 720);
     typed.show();
     QApplication::processEvents();

@@ -10,13 +10,13 @@
 #include <cstdio>
 #include <ctime>
 
-#include "clients.h"
-#include "datafolder.h"
-#include "recordset.h"
-#include "store.h"
+#include "data/clients.h"
+#include "data/datafolder.h"
+#include "data/recordset.h"
+#include "data/store.h"
 #ifdef ZEMTAL2_BENCH_EXPORT
-#include "inventory.h"
-#include "store_commands.h"
+#include "scoring/inventory.h"
+#include "cli/store_commands.h"
 #endif
 
 using namespace zemtal::data;

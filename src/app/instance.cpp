@@ -1,9 +1,9 @@
-#include "instance.h"
+#include "app/instance.h"
 
 #include <QDir>
 
-#include "dialogs.h"
-#include "apptexts.h"
+#include "gui/common/dialogs.h"
+#include "gui/common/apptexts.h"
 
 namespace zemtal::ui {
 

@@ -1,11 +1,11 @@
-#include "inventorycheck.h"
+#include "app/inventorycheck.h"
 
 #include <QDir>
 #include <QStringList>
 #include <filesystem>
 
-#include "inventory.h"
-#include "owntexts.h"
+#include "scoring/inventory.h"
+#include "gui/common/owntexts.h"
 
 namespace zemtal::ui {
 

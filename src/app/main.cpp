@@ -2,16 +2,16 @@
 #include <QApplication>
 #include <QDir>
 
-#include "appcontext.h"
-#include "appearance.h"
-#include "datafolder.h"
-#include "dialogs.h"
-#include "frm1.h"
-#include "frmklid.h"
-#include "frmpas2.h"
-#include "instance.h"
-#include "inventorycheck.h"
-#include "owntexts.h"
+#include "gui/common/appcontext.h"
+#include "gui/common/appearance.h"
+#include "data/datafolder.h"
+#include "gui/common/dialogs.h"
+#include "gui/main/mainwindow.h"
+#include "gui/scoring/scoringwindow.h"
+#include "gui/answers/typedanswerdialog.h"
+#include "app/instance.h"
+#include "app/inventorycheck.h"
+#include "gui/common/owntexts.h"
 
 using namespace zemtal;
 
@@ -48,8 +48,8 @@ int main(int argc, char* argv[])
 
     // The windows built outside the shell.
     scoringwin::installScoringOpener();
-    datawin::installTypedEntryOpener();
+    answers::installTypedEntryOpener();
 
-    ui::Frm1::open(ctx);
+    ui::MainWindow::open(ctx);
     return QApplication::exec();
 }

@@ -1,6 +1,6 @@
-#include "client_input.h"
+#include "cli/client_input.h"
 
-#include "catalogue.h"
+#include "scoring/catalogue.h"
 
 #include <QByteArray>
 #include <QJsonArray>

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "scoresheet.h"
+#include "scoring/scoresheet.h"
 
 namespace zemtal::cli {
 

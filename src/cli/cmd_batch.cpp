@@ -1,11 +1,11 @@
 // zemtal2-cli batch: answer sheets as CSV in, final scores as CSV out, streamed row by
 // row so that memory does not grow with the input.
-#include "client_input.h"
-#include "commands.h"
-#include "csv_stream.h"
-#include "inventory_folder.h"
-#include "options.h"
-#include "score_output.h"
+#include "cli/client_input.h"
+#include "cli/commands.h"
+#include "cli/csv_stream.h"
+#include "cli/inventory_folder.h"
+#include "cli/options.h"
+#include "cli/score_output.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // zemtal2-cli check-inventory: loads an inventory folder and lists where it differs from
 // the published shape.
-#include "commands.h"
-#include "inventory_folder.h"
-#include "options.h"
+#include "cli/commands.h"
+#include "cli/inventory_folder.h"
+#include "cli/options.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
 // zemtal2-cli score: one client as a JSON object in, the scored sheet as JSON out; with
 // --jsonl one client per line in and one result per line out.
-#include "client_input.h"
-#include "commands.h"
-#include "inventory_folder.h"
-#include "options.h"
-#include "score_output.h"
+#include "cli/client_input.h"
+#include "cli/commands.h"
+#include "cli/inventory_folder.h"
+#include "cli/options.h"
+#include "cli/score_output.h"
 
 #include <cerrno>
 #include <cstdio>

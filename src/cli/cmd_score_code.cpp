@@ -1,5 +1,5 @@
 // zemtal2-cli score: a stored client with --code CODE, a client given as JSON otherwise.
-#include "store_commands.h"
+#include "cli/store_commands.h"
 
 namespace zemtal::cli {
 

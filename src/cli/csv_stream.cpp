@@ -1,4 +1,4 @@
-#include "csv_stream.h"
+#include "cli/csv_stream.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "inventory_folder.h"
+#include "cli/inventory_folder.h"
 
-#include "datafolder.h"
+#include "data/datafolder.h"
 
 #include <cstdio>
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "inventory.h"
-#include "options.h"
+#include "scoring/inventory.h"
+#include "cli/options.h"
 
 namespace zemtal::cli {
 

@@ -1,7 +1,7 @@
 // zemtal2-cli: the scoring engine without windows. A command name selects a function;
 // a new command is one line in kCommands.
-#include "commands.h"
-#include "store_commands.h"
+#include "cli/commands.h"
+#include "cli/store_commands.h"
 
 #include <cstdio>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "score_output.h"
+#include "cli/score_output.h"
 
-#include "commands.h"
+#include "cli/commands.h"
 
 #include <cstdio>
 #include <string>

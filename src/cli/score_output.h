@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine.h"
-#include "messages.h"
-#include "scoresheet.h"
+#include "scoring/engine.h"
+#include "scoring/messages.h"
+#include "scoring/scoresheet.h"
 
 namespace zemtal::cli {
 

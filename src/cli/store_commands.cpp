@@ -1,5 +1,5 @@
 // zemtal2-cli commands on the store.
-#include "store_commands.h"
+#include "cli/store_commands.h"
 
 #include <QDate>
 #include <QDir>
@@ -13,17 +13,17 @@
 #include <string>
 #include <string_view>
 
-#include "client_input.h"
-#include "clients.h"
-#include "csv.h"
-#include "datafolder.h"
-#include "engine.h"
-#include "inventory_folder.h"
-#include "module7.h"
-#include "options.h"
-#include "registration.h"
-#include "score_output.h"
-#include "texts.h"
+#include "cli/client_input.h"
+#include "data/clients.h"
+#include "data/csv.h"
+#include "data/datafolder.h"
+#include "scoring/engine.h"
+#include "cli/inventory_folder.h"
+#include "data/persiancalendar.h"
+#include "cli/options.h"
+#include "data/registration.h"
+#include "cli/score_output.h"
+#include "data/texts.h"
 
 namespace zemtal::cli {
 namespace {
@@ -486,14 +486,14 @@ int runDate(const Args& args) {
             fail("date", QStringLiteral("%1 is not a date of the form YYYY-MM-DD").arg(q(given)));
             return kExitFailure;
         }
-        if (d < data::Module7::epoch()) {
+        if (d < data::PersianCalendar::epoch()) {
             fail("date", QStringLiteral("%1 is before 1953-03-21, the first day of the calendar").arg(q(given)));
             return kExitFailure;
         }
         dates.push_back(d);
     }
     if (dates.empty()) dates.push_back(QDate::currentDate());
-    for (const QDate& d : dates) std::printf("%s\n", data::Module7::persianDate(d, form).toUtf8().constData());
+    for (const QDate& d : dates) std::printf("%s\n", data::PersianCalendar::persianDate(d, form).toUtf8().constData());
     return kExitOk;
 }
 

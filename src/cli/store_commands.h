@@ -5,9 +5,9 @@
 #include <QString>
 #include <cstdio>
 
-#include "commands.h"
-#include "inventory.h"
-#include "store.h"
+#include "cli/commands.h"
+#include "scoring/inventory.h"
+#include "data/store.h"
 
 namespace zemtal::cli {
 

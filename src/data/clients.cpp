@@ -1,9 +1,9 @@
-#include "clients.h"
+#include "data/clients.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "internal.h"
+#include "data/internal.h"
 
 namespace zemtal::data {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <optional>
 
-#include "result.h"
-#include "store.h"
+#include "data/result.h"
+#include "data/store.h"
 
 namespace zemtal::data {
 

@@ -1,4 +1,4 @@
-#include "datafolder.h"
+#include "data/datafolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,11 +11,11 @@
 #include <QStandardPaths>
 #include <QUuid>
 
-#include "csv.h"
-#include "internal.h"
-#include "skins.h"
-#include "store.h"
-#include "texts.h"
+#include "data/csv.h"
+#include "data/internal.h"
+#include "data/skins.h"
+#include "data/store.h"
+#include "data/texts.h"
 
 namespace zemtal::data {
 

@@ -1,4 +1,4 @@
-#include "fileops.h"
+#include "data/fileops.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "internal.h"
+#include "data/internal.h"
 
 namespace zemtal::data {
 

@@ -4,8 +4,8 @@
 // copying an open database consistently.
 #include <QString>
 
-#include "result.h"
-#include "store.h"
+#include "data/result.h"
+#include "data/store.h"
 
 namespace zemtal::data {
 

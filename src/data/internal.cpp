@@ -1,4 +1,4 @@
-#include "internal.h"
+#include "data/internal.h"
 
 #include <QSqlError>
 #include <QDir>

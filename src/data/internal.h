@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "store.h"
+#include "data/store.h"
 
 namespace zemtal::data::detail {
 

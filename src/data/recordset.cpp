@@ -1,9 +1,9 @@
-#include "recordset.h"
+#include "data/recordset.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "internal.h"
+#include "data/internal.h"
 
 namespace zemtal::data {
 

@@ -13,8 +13,8 @@
 #include <QVariant>
 #include <Qt>
 
-#include "result.h"
-#include "store.h"
+#include "data/result.h"
+#include "data/store.h"
 
 namespace zemtal::data {
 

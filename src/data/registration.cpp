@@ -1,11 +1,11 @@
-#include "registration.h"
+#include "data/registration.h"
 
 #include <QDate>
 #include <QLocale>
 #include <QTime>
 
-#include "module7.h"
-#include "texts.h"
+#include "data/persiancalendar.h"
+#include "data/texts.h"
 
 namespace zemtal::data {
 
@@ -49,7 +49,7 @@ std::optional<RegistrationRefusal> checkRegistration(const Client& c, const Clie
     return std::nullopt;
 }
 
-QString registrationDate() { return Module7::persianDate(QDate::currentDate(), 0); }
+QString registrationDate() { return PersianCalendar::persianDate(QDate::currentDate(), 0); }
 
 QString registrationTime() {
     // The system's long time format without the time zone.

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "clients.h"
+#include "data/clients.h"
 
 namespace zemtal::data {
 

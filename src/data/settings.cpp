@@ -1,9 +1,9 @@
-#include "settings.h"
+#include "data/settings.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "internal.h"
+#include "data/internal.h"
 
 namespace zemtal::data {
 

@@ -4,8 +4,8 @@
 #include <QString>
 #include <array>
 
-#include "result.h"
-#include "store.h"
+#include "data/result.h"
+#include "data/store.h"
 
 namespace zemtal::data {
 

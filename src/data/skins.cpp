@@ -1,4 +1,4 @@
-#include "skins.h"
+#include "data/skins.h"
 
 #include <QDir>
 #include <QFile>

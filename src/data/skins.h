@@ -3,8 +3,8 @@
 // table, and the skin list file skin/skin.txt whose first field is the current number.
 #include <QString>
 
-#include "datafolder.h"
-#include "result.h"
+#include "data/datafolder.h"
+#include "data/result.h"
 
 namespace zemtal::data {
 

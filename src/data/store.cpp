@@ -1,6 +1,6 @@
-#include "store.h"
+#include "data/store.h"
 
-#include "internal.h"
+#include "data/internal.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -10,8 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "datafolder.h"
-#include "result.h"
+#include "data/datafolder.h"
+#include "data/result.h"
 
 namespace zemtal::data {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "catalogue.h"
+#include "scoring/catalogue.h"
 
 namespace zemtal::data::text {
 // Sex list, in list order. The sex and inpatient lists are the scoring chain's own texts:

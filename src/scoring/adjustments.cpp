@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "engine.h"
+#include "scoring/engine.h"
 
 namespace zemtal {
 namespace {

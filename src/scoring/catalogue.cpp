@@ -1,4 +1,4 @@
-#include "catalogue.h"
+#include "scoring/catalogue.h"
 
 #include <cassert>
 

@@ -1,7 +1,7 @@
 // The checks that come before scoring and the quick-scoring chain.
 #include <string>
 
-#include "engine.h"
+#include "scoring/engine.h"
 
 namespace zemtal {
 

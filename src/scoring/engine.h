@@ -2,10 +2,10 @@
 // The scoring chain. Every step is its own operation on the score sheet, so the scoring
 // window can run them one button at a time, repeated or out of order; quickScore runs
 // them all in the fixed order.
-#include "catalogue.h"
-#include "inventory.h"
-#include "messages.h"
-#include "scoresheet.h"
+#include "scoring/catalogue.h"
+#include "scoring/inventory.h"
+#include "scoring/messages.h"
+#include "scoring/scoresheet.h"
 
 namespace zemtal {
 

@@ -1,9 +1,9 @@
 // Loads the inventory folder: item_key.csv, br_tables.csv and disclosure_br.csv.
 // Files are UTF-8 (an optional BOM is skipped), RFC 4180 with CRLF or LF line ends.
 // Every malformed input is refused with "file:line: reason"; nothing here throws.
-#include "inventory.h"
+#include "scoring/inventory.h"
 
-#include "catalogue.h"
+#include "scoring/catalogue.h"
 
 #include <algorithm>
 #include <charconv>

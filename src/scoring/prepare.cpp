@@ -3,8 +3,8 @@
 #include <limits>
 #include <memory>
 
-#include "catalogue.h"
-#include "inventory.h"
+#include "scoring/catalogue.h"
+#include "scoring/inventory.h"
 
 namespace zemtal {
 namespace {

@@ -1,4 +1,4 @@
-#include "scoresheet.h"
+#include "scoring/scoresheet.h"
 
 #include <charconv>
 #include <cmath>

@@ -2,9 +2,9 @@
 // tables and the disclosure table. Values are not judged, only the structure: entry
 // counts, keyed answers and weights per scale, each table's floor, coverage, ceiling,
 // top BR and notices, and the disclosure bands. Every deviation is one warning.
-#include "inventory.h"
+#include "scoring/inventory.h"
 
-#include "catalogue.h"
+#include "scoring/catalogue.h"
 
 #include <algorithm>
 #include <map>

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "appfixture.h"
-#include "apptexts.h"
-#include "instance.h"
+#include "common/appfixture.h"
+#include "gui/common/apptexts.h"
+#include "app/instance.h"
 
 using namespace zemtal;
 using namespace zemtal::ui;

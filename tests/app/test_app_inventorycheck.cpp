@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "inventorycheck.h"
-#include "owntexts.h"
+#include "app/inventorycheck.h"
+#include "gui/common/owntexts.h"
 
 using namespace zemtal;
 

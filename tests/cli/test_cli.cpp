@@ -14,8 +14,8 @@
 
 #include <string>
 
-#include "catalogue.h"
-#include "engine.h"
+#include "scoring/catalogue.h"
+#include "scoring/engine.h"
 
 using namespace zemtal;
 

@@ -6,9 +6,9 @@
 #include <QThread>
 #include <QtTest>
 
-#include "fixture.h"
-#include "recordset.h"
-#include "registration.h"
+#include "common/datafixture.h"
+#include "data/recordset.h"
+#include "data/registration.h"
 
 using namespace zemtal::data;
 using namespace zemtal::data::testing;

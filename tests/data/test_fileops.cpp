@@ -8,9 +8,9 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include "fileops.h"
-#include "fixture.h"
-#include "recordset.h"
+#include "data/fileops.h"
+#include "common/datafixture.h"
+#include "data/recordset.h"
 
 using namespace zemtal::data;
 using namespace zemtal::data::testing;

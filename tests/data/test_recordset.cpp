@@ -3,9 +3,9 @@
 // table seeing each other's commits, sort and moves, add/commit/delete.
 #include <QtTest>
 
-#include "fixture.h"
-#include "recordset.h"
-#include "settings.h"
+#include "common/datafixture.h"
+#include "data/recordset.h"
+#include "data/settings.h"
 
 using namespace zemtal::data;
 using namespace zemtal::data::testing;

@@ -5,12 +5,12 @@
 #include <QFile>
 #include <QtTest>
 
-#include "csv.h"
-#include "fileops.h"
-#include "fixture.h"
-#include "recordset.h"
-#include "settings.h"
-#include "skins.h"
+#include "data/csv.h"
+#include "data/fileops.h"
+#include "common/datafixture.h"
+#include "data/recordset.h"
+#include "data/settings.h"
+#include "data/skins.h"
 
 using namespace zemtal::data;
 using namespace zemtal::data::testing;

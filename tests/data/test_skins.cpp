@@ -5,7 +5,7 @@
 #include <QtTest>
 #include <cmath>
 
-#include "skins.h"
+#include "data/skins.h"
 
 using namespace zemtal::data;
 

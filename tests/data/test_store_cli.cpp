@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "csv.h"
-#include "datafolder.h"
-#include "texts.h"
+#include "data/csv.h"
+#include "data/datafolder.h"
+#include "data/texts.h"
 
 using namespace zemtal::data;
 

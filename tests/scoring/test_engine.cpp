@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "engine.h"
+#include "scoring/engine.h"
 
 using namespace zemtal;
 

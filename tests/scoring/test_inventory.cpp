@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "catalogue.h"
-#include "inventory.h"
+#include "scoring/catalogue.h"
+#include "scoring/inventory.h"
 
 using namespace zemtal;
 

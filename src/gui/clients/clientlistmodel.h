@@ -1,0 +1,49 @@
+#pragma once
+// The client list of the lookup window: IDE rows (code, first name, last name, group) in
+// storage order, narrowed by one field. Rows are read a page at a time as the view scrolls,
+// so a table of 100,000 clients opens at once.
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <array>
+
+#include "data/recordset.h"
+
+namespace zemtal::ui {
+
+class ClientListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kPage = 256;
+
+    explicit ClientListModel(const data::Store& store, QObject* parent = nullptr);
+
+    // Every client; or only those whose field equals the value (as text).
+    void showAll();
+    void narrow(const QString& field, const QString& value);
+    // Re-reads with the current narrowing.
+    void reload();
+
+    // Clients matching the narrowing (not only those read so far).
+    int total() const { return total_; }
+    QString codeAt(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+private:
+    void readPage(QList<std::array<QString, 4>>& out);
+
+    data::RecordSet ide_;
+    QString field_;
+    QString value_;
+    QList<std::array<QString, 4>> rows_;
+    bool atEnd_ = true;
+    int total_ = 0;
+};
+
+} // namespace zemtal::ui

@@ -1,0 +1,201 @@
+#include "gui/clients/registrationpanel.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "gui/common/dialogs.h"
+#include "gui/common/digitfilter.h"
+#include "gui/common/owntexts.h"
+#include "gui/common/apptexts.h"
+#include "gui/common/uihelpers.h"
+#include "data/texts.h"
+
+namespace zemtal::ui {
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+} // namespace
+
+RegistrationPanel::RegistrationPanel(const data::Store& store, QWidget* parent)
+    : QFrame(parent), clients_(store)
+{
+    setObjectName(QStringLiteral("PanelRegister"));
+    setFrameShape(QFrame::StyledPanel);
+
+    auto* title = makeTitle(QStringLiteral("LblRegisterTitle"), u8(own::kRegisterTitle), this);
+
+    codeLabel_ = new QLabel(this);
+    codeLabel_->setObjectName(QStringLiteral("LblCode"));
+    code_ = new QLineEdit(this);
+    code_->setObjectName(QStringLiteral("TxtCode"));
+    firstName_ = new QLineEdit(this);
+    firstName_->setObjectName(QStringLiteral("TxtFName"));
+    lastName_ = new QLineEdit(this);
+    lastName_->setObjectName(QStringLiteral("TxtLName"));
+    sex_ = makeChoice(QStringLiteral("CmbSex"), data::text::kSexes, this);
+    age_ = new QLineEdit(this);
+    age_->setObjectName(QStringLiteral("TxtAge"));
+    age_->setMaxLength(3);
+    DigitsOnlyFilter::install(age_);
+    // Numbers start at the right like every other entry of the form.
+    code_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    age_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    marital_ = makeChoice(QStringLiteral("CmbMarital"), data::text::kMaritalStatuses, this);
+    inpatient_ = makeChoice(QStringLiteral("CmbAdmition"), data::text::kInpatientStatuses, this);
+    group_ = makeChoice(QStringLiteral("CmbGroup"), data::text::kGroups, this);
+    education_ = makeChoice(QStringLiteral("CmbBildung"), data::text::kEducations, this);
+    dateLabel_ = new QLabel(this);
+    dateLabel_->setObjectName(QStringLiteral("LblDatum"));
+
+    // Two columns of label + input; the grid keeps every input aligned.
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(10);
+    const auto label = [this](const char* text) {
+        auto* l = new QLabel(u8(text), this);
+        return l;
+    };
+    auto place = [grid](int row, int col, QLabel* l, QWidget* input) {
+        l->setBuddy(input);
+        grid->addWidget(l, row, col * 2, Qt::AlignVCenter);
+        grid->addWidget(input, row, col * 2 + 1);
+    };
+    place(0, 0, codeLabel_, code_);
+    place(1, 0, label(own::kFirstName), firstName_);
+    place(2, 0, label(own::kLastName), lastName_);
+    place(3, 0, label(own::kSex), sex_);
+    place(4, 0, label(own::kAge), age_);
+    place(0, 1, label(own::kMarital), marital_);
+    place(1, 1, label(own::kInpatient), inpatient_);
+    place(2, 1, label(own::kGroup), group_);
+    place(3, 1, label(own::kEducation), education_);
+    place(4, 1, label(own::kDate), dateLabel_);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setColumnMinimumWidth(2, 110);
+
+    saveButton_ = makeButton(QStringLiteral("CmdSave"), u8(text::kSave), this);
+    cancelButton_ = makeButton(QStringLiteral("CmdCancel"), u8(text::kCancel), this);
+    saveButton_->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(saveButton_);
+    buttons->addWidget(cancelButton_);
+
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(24, 18, 24, 18);
+    box->setSpacing(16);
+    box->addWidget(title);
+    box->addLayout(grid);
+    box->addLayout(buttons);
+    box->addStretch();
+
+    // Keyboard order follows the checks: code, names, sex, age, then the second column.
+    QWidget* order[] = {code_, firstName_, lastName_, sex_, age_, marital_, inpatient_, group_,
+                        education_, saveButton_, cancelButton_};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    auto* enter = new EnterMovesOn(this);
+    for (QWidget* w : {static_cast<QWidget*>(code_), static_cast<QWidget*>(firstName_),
+                       static_cast<QWidget*>(lastName_), static_cast<QWidget*>(sex_),
+                       static_cast<QWidget*>(age_), static_cast<QWidget*>(marital_),
+                       static_cast<QWidget*>(inpatient_), static_cast<QWidget*>(group_),
+                       static_cast<QWidget*>(education_)})
+        enter->watch(w);
+
+    connect(saveButton_, &QPushButton::clicked, this, &RegistrationPanel::save);
+    connect(cancelButton_, &QPushButton::clicked, this, &RegistrationPanel::cancel);
+
+    setCodeLabel(QString());
+}
+
+void RegistrationPanel::setCodeLabel(const QString& word)
+{
+    const QString w = word.trimmed().isEmpty() ? QString::fromUtf8(data::text::kCodeLabel.data(),
+                                                                   data::text::kCodeLabel.size())
+                                               : word;
+    codeLabel_->setText(w + QStringLiteral(":"));
+}
+
+void RegistrationPanel::start()
+{
+    pending_ = true;
+    for (QLineEdit* e : {code_, firstName_, lastName_, age_})
+        e->clear();
+    date_ = data::registrationDate();
+    time_ = data::registrationTime();
+    dateLabel_->setText(date_ + QStringLiteral("   ") + time_);
+    code_->setText(clients_.proposeCode());
+    code_->setFocus(Qt::OtherFocusReason);
+    code_->selectAll();
+}
+
+data::Client RegistrationPanel::pendingClient() const
+{
+    data::Client c;
+    c.code = code_->text().trimmed();
+    c.firstName = firstName_->text().trimmed();
+    c.lastName = lastName_->text().trimmed();
+    c.sex = choiceText(sex_);
+    c.age = withAsciiDigits(age_->text().trimmed());
+    c.marital = choiceText(marital_);
+    c.admition = choiceText(inpatient_);
+    c.group = choiceText(group_);
+    c.education = choiceText(education_);
+    c.date = date_;
+    c.time = time_;
+    return c;
+}
+
+QWidget* RegistrationPanel::inputFor(data::RegistrationInput input) const
+{
+    using I = data::RegistrationInput;
+    switch (input) {
+    case I::Code: return code_;
+    case I::FirstName: return firstName_;
+    case I::LastName: return lastName_;
+    case I::Sex: return sex_;
+    case I::Age: return age_;
+    case I::Marital: return marital_;
+    case I::Inpatient: return inpatient_;
+    case I::Group: return group_;
+    case I::Education: return education_;
+    case I::None: break;
+    }
+    return nullptr;
+}
+
+bool RegistrationPanel::save()
+{
+    if (!pending_)
+        return false;
+    const data::Client client = pendingClient();
+    if (const auto refusal = data::checkRegistration(client, clients_)) {
+        Dialogs::notice(window(), refusal->text, refusal->delayMs, refusal->title);
+        if (QWidget* w = inputFor(refusal->focus))
+            w->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    const data::Result r = clients_.create(client);
+    if (!r) {
+        reportFailure(window(), own::kRegistrationNotSaved, r);
+        return false;
+    }
+    pending_ = false;
+    emit registered(client.code);
+    emit closed();
+    return true;
+}
+
+void RegistrationPanel::cancel()
+{
+    pending_ = false;
+    emit closed();
+}
+
+} // namespace zemtal::ui

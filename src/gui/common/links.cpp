@@ -1,0 +1,107 @@
+#include "gui/common/links.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QSaveFile>
+#include <QSettings>
+
+#include "data/datafolder.h"
+#include "gui/common/dialogs.h"
+#include "gui/common/owntexts.h"
+
+namespace zemtal::ui {
+
+namespace {
+
+std::function<bool(const QUrl&)>& opener()
+{
+    static std::function<bool(const QUrl&)> o;
+    return o;
+}
+
+const char kTemplate[] =
+    "; Addresses used by the program's link commands and the update check.\n"
+    "; An empty value means \"not configured\": the command then says so.\n"
+    "[links]\n"
+    "; the maker's three web sites, opened one after the other by the banner picture\n"
+    "site1=\n"
+    "site2=\n"
+    "site3=\n"
+    "; the messenger channel\n"
+    "channel=\n"
+    "; the web host holding /Soft/soft-list2.pdf, /other/fonts.html and the version file\n"
+    "host=\n"
+    "\n"
+    "[maker]\n"
+    "name=\n"
+    "email=\n"
+    "phone=\n";
+
+} // namespace
+
+LinkConfig LinkConfig::load(const data::DataFolder& folder)
+{
+    const QString path = folder.path(QString::fromLatin1(kLinksFile));
+    if (!QFile::exists(path) && folder.isValid()) {
+        QSaveFile f(path);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(kTemplate);
+            f.commit();
+        }
+    }
+    return loadFile(path);
+}
+
+LinkConfig LinkConfig::loadFile(const QString& iniPath)
+{
+    LinkConfig c;
+    QSettings ini(iniPath, QSettings::IniFormat);
+    const auto value = [&ini](const char* key) {
+        return ini.value(QLatin1String(key)).toString().trimmed();
+    };
+    c.sites = {value("links/site1"), value("links/site2"), value("links/site3")};
+    c.channel = value("links/channel");
+    c.host = value("links/host");
+    c.makerName = value("maker/name");
+    c.makerEmail = value("maker/email");
+    c.makerPhone = value("maker/phone");
+    return c;
+}
+
+QString LinkConfig::hostUrl(const QString& path) const
+{
+    if (host.isEmpty())
+        return {};
+    QString h = host;
+    while (h.endsWith(QLatin1Char('/')))
+        h.chop(1);
+    return h + path;
+}
+
+QUrl linkUrl(const QString& address)
+{
+    const QString a = address.trimmed();
+    if (a.isEmpty())
+        return {};
+    const QUrl url(a, QUrl::TolerantMode);
+    if (!url.scheme().isEmpty() && url.scheme().size() > 1)   // "c:" is a drive, not a scheme
+        return url;
+    return QUrl(QStringLiteral("http://") + a, QUrl::TolerantMode);
+}
+
+bool openLink(QWidget* parent, const QString& address)
+{
+    const QUrl url = linkUrl(address);
+    if (url.isEmpty() || !url.isValid()) {
+        Dialogs::message(parent, MessageKind::Information, QString::fromUtf8(kMessageTitle),
+                         QString::fromUtf8(own::kLinkNotConfigured));
+        return false;
+    }
+    if (opener())
+        return opener()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+void setUrlOpener(std::function<bool(const QUrl&)> o) { opener() = std::move(o); }
+
+} // namespace zemtal::ui

@@ -1,0 +1,124 @@
+#include "gui/profile/interpretation.h"
+
+#include "gui/profile/chartlabels.h"
+#include "scoring/scoresheet.h"
+#include "gui/profile/profiletexts.h"
+
+namespace zemtal::profile {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString t(const char* s) { return QString::fromUtf8(s); }
+
+double number(const QString& text) { return leadingNumber(text.toStdString()); }
+
+} // namespace
+
+const std::array<DraftStep, 4>& draftSteps() {
+    // Chart rows: S 13, C 14, P 15; 1 ... 8B 3..12; SS 22, CC 23, PP 24; A ... T 16..21.
+    static const std::array<DraftStep, 4> steps = {{
+        {text::kStep2Heading, {13, 14, 15}, 3, false},
+        {text::kStep3Heading, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 10, true},
+        {text::kStep4Heading, {22, 23, 24}, 3, false},
+        {text::kStep5Heading, {16, 17, 18, 19, 20, 21}, 6, false},
+    }};
+    return steps;
+}
+
+QString paragraphKey(int chartRow) {
+    const QString code = chartRowCode(chartRow);
+    const Scale& s = scaleAtChartRow(chartRow);
+    // The pattern scales with a letter are stored under lower-case keys ("6a", "8b").
+    return s.group == ScaleGroup::ClinicalPersonalityPatterns ? code.toLower() : code;
+}
+
+bool DraftBuilder::elevated(const QString& value) { return number(value) > 74; }
+
+QString DraftBuilder::vSentence(double v) {
+    if (v == 0) return t(text::kVZero);
+    if (v == 1) return t(text::kVOne);
+    if (v > 1) return t(text::kVAbove);
+    return {};
+}
+
+QString DraftBuilder::xSentence(double x) {
+    if (x < 145) return t(text::kXLow);
+    if (x > 590) return t(text::kXHigh);
+    return t(text::kXValid);
+}
+
+QString DraftBuilder::ySentence(double y) {
+    return y > 74 ? t(text::kYElevated) : t(text::kYNotElevated);
+}
+
+QString DraftBuilder::zSentence(double z, double y) {
+    if (z <= 74) return t(text::kZNotElevated);
+    if (y <= 74) return t(text::kZExaggeration);
+    return {};
+}
+
+QString DraftBuilder::listEntry(int chartRow, const QString& shownValue, bool patternEntries) {
+    using namespace text;
+    if (patternEntries)
+        return t(kEntryScalePatterns) + shownValue + t(kEntryEqualsPatterns) + chartRowCode(chartRow) +
+               t(kEntryAfterCodePatterns) + t(kEntryEnd);
+    return t(kEntryScale) + chartRowCode(chartRow) + t(kEntryEquals) + shownValue + t(kEntryEnd);
+}
+
+QString DraftBuilder::step(const DraftStep& step,
+                           const std::array<QString, kChartRows>& values) const {
+    QString out = kCrLf + t(step.heading) + kCrLf;
+    QString list;
+    for (int i = 0; i < step.count; ++i) {
+        const int row = step.rows[i];
+        if (!elevated(values[row])) list += listEntry(row, values[row], step.patternEntries);
+    }
+    if (!list.isEmpty()) out += t(text::kSummaryHead) + list + t(text::kSummaryTail) + kCrLf;
+    for (int i = 0; i < step.count; ++i) {
+        const int row = step.rows[i];
+        if (!elevated(values[row])) continue;
+        // A key the table does not hold adds nothing.
+        if (const auto paragraph = paragraphs_.paragraph(paragraphKey(row)))
+            out += *paragraph + kCrLf;
+    }
+    return out;
+}
+
+QString DraftBuilder::build(const DraftInput& in) const {
+    using namespace text;
+    auto piece = [](const QString& s) { return s + kCrLf; };
+    QString out = piece(t(kDraftDisclaimer));
+    out += kCrLf + piece(t(kStep1Heading));
+
+    out += piece(t(kVCaption));
+    if (const QString s = vSentence(number(in.vCount)); !s.isEmpty()) out += piece(s);
+
+    out += piece(t(kXCaption));
+    out += piece(xSentence(number(in.disclosureRaw)));
+
+    const double y = number(in.values[1]);
+    const double z = number(in.values[2]);
+    out += piece(t(kYCaption));
+    out += piece(ySentence(y));
+    out += piece(t(kZCaption));
+    if (const QString s = zSentence(z, y); !s.isEmpty()) out += piece(s);
+
+    for (const DraftStep& s : draftSteps()) out += step(s, in.values);
+    return out;
+}
+
+QString toEditorText(const QString& text) {
+    QString s = text;
+    s.replace(kCrLf, QStringLiteral("\n"));
+    return s;
+}
+
+QString fromEditorText(const QString& text) {
+    QString s = toEditorText(text);
+    s.replace(QLatin1Char('\n'), kCrLf);
+    return s;
+}
+
+} // namespace zemtal::profile

@@ -1,0 +1,113 @@
+#include "gui/profile/profilechartwindow.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "gui/profile/canvas.h"
+#include "gui/profile/profileworksheetwindow.h"
+#include "gui/profile/geometry.h"
+#include "gui/profile/interpretationpanel.h"
+#include "scoring/messages.h"
+#include "gui/profile/profiletexts.h"
+
+namespace zemtal::profile {
+
+namespace {
+QString t(const char* s) { return QString::fromUtf8(s); }
+} // namespace
+
+ProfileChartWindow::ProfileChartWindow(const ProfileInput& input, const ClinicDetails& clinic, InterpretationStore& store,
+           QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("Frmp"));
+    setWindowTitle(QString::fromUtf8(kAppTitle));
+    setLayoutDirection(Qt::RightToLeft);
+
+    page_.input = input;
+    page_.clinic = clinic;
+    page_.title = t(text::kProfileTitle);
+
+    // The worksheet holds the same values, V count, sex and unanswered count unseen: the
+    // draft is built there.
+    worksheet_ = new ProfileWorksheetWindow(input, store, this);
+
+    canvas_ = new ProfileCanvas(QRectF(0, 0, geom::kChartWidth, geom::kChartHeight),
+                                [this](QPainter& p) { paintChart(p, page_); }, this);
+    canvas_->setObjectName(QStringLiteral("PicChart"));
+
+    panel_ = new InterpretationPanel(store, input.code, this);
+    panel_->hide();
+
+    commandBar_ = new QWidget(this);
+    commandBar_->setObjectName(QStringLiteral("CommandBar"));
+    auto* commands = new QHBoxLayout(commandBar_);
+    auto button = [this, commands](const char* name, const char* caption) {
+        auto* b = new QPushButton(t(caption), commandBar_);
+        b->setObjectName(QString::fromLatin1(name));
+        commands->addWidget(b);
+        return b;
+    };
+    QPushButton* persian = button("CmdFarsi", text::kCmdPersian);
+    QPushButton* english = button("CmdEnglish", text::kCmdEnglish);
+    QPushButton* interpret = button("CmdTafsir", text::kCmdInterpret);
+    print_ = button("CmdPrint", text::kCmdPrint);
+    commands->addStretch(1);
+    QPushButton* exitCmd = button("cmdexit", text::kCmdExit);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(canvas_, 3);
+    body->addWidget(panel_, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addWidget(commandBar_);
+
+    connect(persian, &QPushButton::clicked, this, [this] { setLabels(Lang::Persian); });
+    connect(english, &QPushButton::clicked, this, [this] { setLabels(Lang::English); });
+    connect(interpret, &QPushButton::clicked, panel_, &QWidget::show);
+    connect(print_, &QPushButton::clicked, this, &ProfileChartWindow::printRequested);
+    connect(exitCmd, &QPushButton::clicked, this, &QWidget::close);
+    connect(panel_, &InterpretationPanel::newDraftRequested, this, &ProfileChartWindow::buildDraft);
+
+    setLabels(Lang::Persian);
+}
+
+void ProfileChartWindow::setLabels(Lang lang) {
+    page_.labels = chartLabels(lang);
+    canvas_->update();
+}
+
+void ProfileChartWindow::redraw() {
+    page_.redraw();
+    canvas_->update();
+}
+
+void ProfileChartWindow::buildDraft() {
+    worksheet_->buildDraft();
+    panel_->setText(worksheet_->interpretation()->text());
+}
+
+void ProfileChartWindow::setCaptureMode(bool on) {
+    commandBar_->setVisible(!on);
+    if (on) panel_->hide();
+}
+
+void ProfileChartWindow::showEvent(QShowEvent* event) {
+    offerOnlyWhenHandled(print_, isSignalConnected(QMetaMethod::fromSignal(&ProfileChartWindow::printRequested)));
+    redraw();
+    QDialog::showEvent(event);
+}
+
+void ProfileChartWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) redraw();
+    QDialog::changeEvent(event);
+}
+
+void ProfileChartWindow::closeEvent(QCloseEvent* event) {
+    QDialog::closeEvent(event);
+    if (event->isAccepted()) bringBack(parentWidget());  // the scoring window comes back
+}
+
+} // namespace zemtal::profile

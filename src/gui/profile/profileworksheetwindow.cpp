@@ -1,0 +1,117 @@
+#include "gui/profile/profileworksheetwindow.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QMetaMethod>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "gui/profile/canvas.h"
+#include "gui/profile/geometry.h"
+#include "gui/profile/interpretation.h"
+#include "gui/profile/interpretationpanel.h"
+#include "scoring/messages.h"
+#include "gui/profile/profiletexts.h"
+
+namespace zemtal::profile {
+
+namespace {
+QString t(const char* s) { return QString::fromUtf8(s); }
+} // namespace
+
+ProfileWorksheetWindow::ProfileWorksheetWindow(const ProfileInput& input, InterpretationStore& store, QWidget* parent)
+    : QDialog(parent), input_(input), store_(store) {
+    setObjectName(QStringLiteral("Frmprofile"));
+    setWindowTitle(QString::fromUtf8(kAppTitle));
+    setLayoutDirection(Qt::RightToLeft);
+
+    page_.values = input_.values;
+    page_.sex = input_.sex;
+    page_.unanswered = input_.unanswered;
+    page_.title = t(text::kProfileTitle);
+    page_.demo = input_.demo;
+    page_.frameFill = palette().color(QPalette::Base);
+    page_.redraw();
+
+    canvas_ = new ProfileCanvas(QRectF(0, geom::kWorksheetTop, geom::kWorksheetWidth, geom::kWorksheetHeight),
+                                [this](QPainter& p) { paintWorksheet(p, page_); }, this);
+    canvas_->setObjectName(QStringLiteral("PicProfile"));
+
+    panel_ = new InterpretationPanel(store_, input_.code, this);
+    panel_->hide();
+
+    commandBar_ = new QWidget(this);
+    commandBar_->setObjectName(QStringLiteral("CommandBar"));
+    auto* commands = new QHBoxLayout(commandBar_);
+    auto button = [this, commands](const char* name, const char* caption) {
+        auto* b = new QPushButton(t(caption), commandBar_);
+        b->setObjectName(QString::fromLatin1(name));
+        commands->addWidget(b);
+        return b;
+    };
+    QPushButton* interpret = button("CmdTafsir", text::kCmdInterpret);
+    print_ = button("CmdPrint", text::kCmdPrint);
+    wordCmd_ = button("CmdWord", text::kCmdWord);
+    commands->addStretch(1);
+    QPushButton* exitCmd = button("cmdexit", text::kCmdExit);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(canvas_, 3);
+    body->addWidget(panel_, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addWidget(commandBar_);
+
+    connect(interpret, &QPushButton::clicked, panel_, &QWidget::show);
+    connect(print_, &QPushButton::clicked, this, &ProfileWorksheetWindow::printRequested);
+    connect(wordCmd_, &QPushButton::clicked, this, &ProfileWorksheetWindow::wordExportRequested);
+    connect(exitCmd, &QPushButton::clicked, this, &QWidget::close);
+    connect(panel_, &InterpretationPanel::newDraftRequested, this, &ProfileWorksheetWindow::buildDraft);
+    connect(panel_, &InterpretationPanel::saveDeclined, this, [this] {
+        if (isSignalConnected(QMetaMethod::fromSignal(&ProfileWorksheetWindow::wordExportRequested))) wordCmd_->setEnabled(true);
+    });
+}
+
+void ProfileWorksheetWindow::redraw() {
+    page_.redraw();
+    canvas_->update();
+}
+
+void ProfileWorksheetWindow::activate() {
+    redraw();
+    identityLine_ = profile::identityLine(input_);
+}
+
+void ProfileWorksheetWindow::buildDraft() {
+    panel_->editor()->clear();
+    DraftInput in{input_.values, input_.vCount, input_.disclosureRaw()};
+    panel_->setText(DraftBuilder(store_).build(in));
+}
+
+void ProfileWorksheetWindow::setCaptureMode(bool on) {
+    commandBar_->setVisible(!on);
+    if (on) panel_->hide();
+    page_.showTitle = !on;
+    page_.showUnanswered = !on;
+    canvas_->update();
+}
+
+void ProfileWorksheetWindow::showEvent(QShowEvent* event) {
+    offerOnlyWhenHandled(print_, isSignalConnected(QMetaMethod::fromSignal(&ProfileWorksheetWindow::printRequested)));
+    offerOnlyWhenHandled(wordCmd_, isSignalConnected(QMetaMethod::fromSignal(&ProfileWorksheetWindow::wordExportRequested)));
+    activate();
+    QDialog::showEvent(event);
+}
+
+void ProfileWorksheetWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) activate();
+    QDialog::changeEvent(event);
+}
+
+void ProfileWorksheetWindow::closeEvent(QCloseEvent* event) {
+    QDialog::closeEvent(event);
+    if (event->isAccepted()) bringBack(parentWidget());  // the scoring window comes back
+}
+
+} // namespace zemtal::profile

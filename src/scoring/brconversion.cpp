@@ -1,0 +1,249 @@
+// Base-rate conversion, the disclosure score and its corrections.
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "scoring/engine.h"
+
+namespace zemtal {
+namespace {
+
+double value(const ScoreSheet& sheet, Field f) { return leadingNumber(sheet[f]); }
+
+bool integral(double v) { return std::trunc(v) == v && std::fabs(v) < 1e15; }
+
+// A number of tenths as plain decimal text: 105 -> "10.5", 150 -> "15", -5 -> "-0.5".
+std::string tenthsText(long long tenths) {
+    const long long whole = tenths / 10;
+    const long long tenth = std::llabs(tenths % 10);
+    std::string text = (tenths < 0 && whole == 0) ? "-0" : std::to_string(whole);
+    if (tenth != 0) text += "." + std::to_string(tenth);
+    return text;
+}
+
+// A number of tenths rounded to a whole number, ties to the even neighbour.
+long long roundTenths(long long tenths) {
+    long long q = tenths / 10;
+    long long r = tenths % 10;
+    if (r < 0) {  // floor division
+        r += 10;
+        q -= 1;
+    }
+    if (r > 5 || (r == 5 && (q % 2 != 0))) ++q;
+    return q;
+}
+
+// Correction amounts by X: each band runs up to and including its upper bound.
+constexpr std::array<std::pair<int, int>, 24> kFullCorrection = {{
+    {149, 11}, {159, 10}, {169, 9}, {179, 8}, {189, 7}, {199, 6}, {209, 5}, {219, 4},
+    {229, 3}, {239, 2}, {249, 1}, {400, 0}, {416, -1}, {432, -2}, {448, -3}, {464, -4},
+    {480, -5}, {496, -6}, {512, -7}, {528, -8}, {544, -9}, {560, -10}, {576, -11}, {590, -12},
+}};
+constexpr std::array<std::pair<int, int>, 12> kHalfCorrection = {{
+    {159, 5}, {179, 4}, {199, 3}, {219, 2}, {239, 1}, {416, 0},
+    {448, -1}, {480, -2}, {512, -3}, {544, -4}, {576, -5}, {590, -6},
+}};
+constexpr int kValidLow = 145;
+constexpr int kValidHigh = 590;
+
+template <std::size_t N>
+int correctionAmount(const std::array<std::pair<int, int>, N>& bands, double x) {
+    for (const auto& [upper, amount] : bands)
+        if (x <= upper) return amount;
+    return 0;
+}
+
+// The first entry that contains the raw score, in table order.
+const BrEntry* findEntry(const BrTable& table, double raw) {
+    if (std::trunc(raw) == raw && std::fabs(raw) < 1e9) {
+        const int r = static_cast<int>(raw);  // the usual case: compare whole numbers
+        for (const BrEntry& entry : table.entries)
+            if (r >= entry.low && r <= entry.high) return &entry;
+        return nullptr;
+    }
+    for (const BrEntry& entry : table.entries)
+        if (raw >= entry.low && raw <= entry.high) return &entry;
+    return nullptr;
+}
+
+Verdict verdictOfValue(double x) {
+    if (x < kValidLow) return Verdict::InvalidLow;
+    if (x > kValidHigh) return Verdict::InvalidHigh;
+    return Verdict::Valid;
+}
+
+// A corrected BR: the text is copied when the amount is 0, else BR + amount as a number.
+void correct(ScoreSheet& sheet, Field from, Field to, int amount) {
+    sheet[to] = amount == 0 ? sheet[from] : numberText(value(sheet, from) + amount);
+}
+
+constexpr std::array<std::pair<Field, Field>, 16> kFullScales = {{
+    {Field::BR1, Field::AF1}, {Field::BR2, Field::AF2}, {Field::BR3, Field::AF3},
+    {Field::BR4, Field::AF4}, {Field::BR5, Field::AF5}, {Field::BR6A, Field::AF6A},
+    {Field::BR6B, Field::AF6B}, {Field::BR7, Field::AF7}, {Field::BR8A, Field::AF8A},
+    {Field::BR8B, Field::AF8B}, {Field::BRa, Field::AFA}, {Field::BRh, Field::AFH},
+    {Field::brn, Field::AFN}, {Field::BRd, Field::AFD}, {Field::BRb, Field::AFB},
+    {Field::BRt, Field::AFT},
+}};
+constexpr std::array<std::pair<Field, Field>, 6> kHalfScales = {{
+    {Field::BRs, Field::AF12xS}, {Field::BRc, Field::AF12xC}, {Field::BRp, Field::AF12xP},
+    {Field::BRss, Field::AF12xSS}, {Field::BRcc, Field::AF12xCC}, {Field::BRpp, Field::AF12xPP},
+}};
+
+} // namespace
+
+TableOutcome applyTable(const BrTable& table, double raw) {
+    TableOutcome out;
+    if (table.floor && raw < table.floor->bound) {
+        if (!table.floor->notice.empty()) out.floorNotice = &table.floor->notice;
+        out.br = table.floor->br;
+        out.applied = true;
+    }
+    if (const BrEntry* entry = findEntry(table, raw)) {
+        out.br = entry->br;
+        out.applied = true;
+    }
+    if (raw > table.ceiling.bound) {
+        if (!table.ceiling.notice.empty()) out.ceilingNotice = &table.ceiling.notice;
+        out.br = table.ceiling.br;
+        out.applied = true;
+    }
+    return out;
+}
+
+void ConvertBR(ScoreSheet& sheet, const Inventory& inventory, MessageSink& sink) {
+    const std::string& sexText = sheet.client.sex;
+    Sex sex;
+    if (sexText == kSexMale) {
+        sex = Sex::Male;
+    } else if (sexText == kSexFemale) {
+        sex = Sex::Female;
+    } else {
+        if (sexText.empty()) sink.show({MessageKind::AutoNotice, kMessageTitle, text::kSexMissing});
+        return;
+    }
+    const PreparedInventory* prepared = inventory.prepared.get();
+    for (int pos = 1; pos < kWorksheetScales; ++pos) {
+        const BrTable& table = inventory.table(sex, pos);
+        const double raw = value(sheet, rawField(pos));
+        TableOutcome out;
+        const auto* cells = prepared ? &prepared->cells[static_cast<int>(sex)][pos] : nullptr;
+        if (cells && raw >= 0 && raw < static_cast<double>(cells->size()) && std::trunc(raw) == raw) {
+            // The same outcome, worked out once for every whole raw score.
+            const PreparedInventory::Cell cell = (*cells)[static_cast<std::size_t>(raw)];
+            out.applied = cell.br >= 0;
+            out.br = cell.br;
+            if (cell.notices & 1) out.floorNotice = &table.floor->notice;
+            if (cell.notices & 2) out.ceilingNotice = &table.ceiling.notice;
+        } else {
+            out = applyTable(table, raw);
+        }
+        if (out.floorNotice) sink.show({MessageKind::AutoNotice, kMessageTitle, *out.floorNotice});
+        if (out.ceilingNotice) sink.show({MessageKind::AutoNotice, kMessageTitle, *out.ceilingNotice});
+        if (out.applied) sheet[brField(pos)] = std::to_string(out.br);
+    }
+}
+
+int DisclosureBR(const Inventory& inventory, long x) {
+    const auto& bands = inventory.disclosure;
+    if (bands.empty() || x < bands.front().low) return 0;
+    if (x > bands.back().high) return 100;
+    for (const DisclosureBand& band : bands)
+        if (x >= band.low && x <= band.high) return band.br;
+    return 0;
+}
+
+namespace {
+
+// The disclosure worksheet (V, three group sums, three weighted sums, unrounded total, X)
+// and X, from the raw scores on the sheet.
+struct DisclosureWork {
+    std::array<std::string, 9> panel;
+    long long x = 0;
+};
+
+DisclosureWork disclosureWork(const ScoreSheet& sheet) {
+    DisclosureWork work;
+    const double v = value(sheet, Field::MV);
+    const double g1 = value(sheet, Field::M4) + value(sheet, Field::M8A);
+    const double g2 = value(sheet, Field::M1) + value(sheet, Field::M2) + value(sheet, Field::M3) +
+                      value(sheet, Field::M8B);
+    const double g3 = value(sheet, Field::M5) + value(sheet, Field::M6A) + value(sheet, Field::M6B) +
+                      value(sheet, Field::M7);
+    long long& x = work.x;
+    auto& panel = work.panel;
+    panel[0] = numberText(v);
+    panel[1] = numberText(g1);
+    panel[2] = numberText(g2);
+    panel[3] = numberText(g3);
+    if (integral(v) && integral(g1) && integral(g2) && integral(g3)) {
+        // Exact in tenths: 1.5 and 1.6 are not exact in binary floating point.
+        const auto tv = static_cast<long long>(v), t1 = static_cast<long long>(g1),
+                   t2 = static_cast<long long>(g2), t3 = static_cast<long long>(g3);
+        const long long total = 10 * tv + 15 * t1 + 16 * t2 + 10 * t3;
+        panel[4] = tenthsText(15 * t1);
+        panel[5] = tenthsText(16 * t2);
+        panel[6] = numberText(g3);
+        panel[7] = tenthsText(total);
+        x = roundTenths(total);
+    } else {
+        // Only a hand-edited raw score with decimals gets here.
+        const double total = v + 1.5 * g1 + 1.6 * g2 + g3;
+        panel[4] = numberText(1.5 * g1);
+        panel[5] = numberText(1.6 * g2);
+        panel[6] = numberText(g3);
+        panel[7] = numberText(total);
+        x = static_cast<long long>(roundHalfEven(total));
+    }
+    panel[8] = numberText(static_cast<double>(x));
+    return work;
+}
+
+} // namespace
+
+void ComputeDisclosure(ScoreSheet& sheet, const Inventory& inventory) {
+    const DisclosureWork work = disclosureWork(sheet);
+    const long long x = work.x;
+    sheet.disclosurePanel = work.panel;
+    sheet[Field::Txtx] = "0";
+    sheet[Field::Txtx] = blankNumberText(static_cast<double>(x));
+    sheet[Field::TxtBRx] = std::to_string(DisclosureBR(inventory, static_cast<long>(x)));
+}
+
+Verdict ApplyDisclosureAdjustment(ScoreSheet& sheet, MessageSink& sink) {
+    const double x = value(sheet, Field::Txtx);
+    const Verdict verdict = verdictOfValue(x);
+    if (verdict != Verdict::Valid) {
+        const bool low = verdict == Verdict::InvalidLow;
+        sink.show({MessageKind::Information, low ? text::kInvalidLowTitle : text::kInvalidHighTitle,
+                   text::kReportInvalid});
+        sheet.invalidNotice = low ? text::kInvalidLowNotice : text::kInvalidHighNotice;
+        sheet.invalidNoticeVisible = true;
+        return verdict;  // the sixteen fields keep what they held
+    }
+    const int amount = correctionAmount(kFullCorrection, x);
+    for (const auto& [from, to] : kFullScales) correct(sheet, from, to, amount);
+    return verdict;
+}
+
+void ApplyHalfDisclosureAdjustment(ScoreSheet& sheet, MessageSink& sink) {
+    const double x = value(sheet, Field::Txtx);
+    if (verdictOfValue(x) != Verdict::Valid) {
+        sink.show({MessageKind::Plain, kAppTitle, text::kReportInvalid});
+        for (const auto& [from, to] : kHalfScales) sheet[to] = "0";
+        return;
+    }
+    const int amount = correctionAmount(kHalfCorrection, x);
+    for (const auto& [from, to] : kHalfScales) correct(sheet, from, to, amount);
+}
+
+DisplayCells computeDisplayCells(const ScoreSheet& sheet) {
+    // The same sums as the disclosure worksheet, recomputed from the raw scores on
+    // request; nothing else reads them.
+    const auto p = disclosureWork(sheet).panel;
+    return DisplayCells{p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]};
+}
+
+} // namespace zemtal

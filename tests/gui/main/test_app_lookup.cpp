@@ -1,0 +1,214 @@
+// The lookup window: narrowing by group, last name and first name (each replacing the
+// last), and deletion with its confirmation, all rows of a client going together.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "common/appfixture.h"
+#include "gui/common/apptexts.h"
+#include "gui/clients/clientlistmodel.h"
+#include "gui/clients/clientlookupwindow.h"
+#include "gui/clients/registrationpanel.h"
+
+using namespace zemtal;
+using namespace zemtal::ui;
+using namespace zemtal::ui::testing;
+
+namespace {
+
+QStringList codesShown(ClientLookupWindow& w)
+{
+    ClientListModel* m = w.model();
+    while (m->canFetchMore({}))
+        m->fetchMore({});
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->codeAt(r);
+    return out;
+}
+
+// Five clients: three Ahmadi (Sara, Ali, Sara), one Karimi Sara, one O'Brien.
+void registerFive(AppFixture& f)
+{
+    f.registerClient(f.client("1", "Ahmadi", "Sara", "A"));
+    f.registerClient(f.client("2", "Ahmadi", "Ali", "B"));
+    f.registerClient(f.client("3", "Karimi", "Sara", "A"));
+    f.registerClient(f.client("4", "Ahmadi", "Sara", "C"));
+    f.registerClient(f.client("5", "O'Brien", "Maryam", "D"));
+}
+
+} // namespace
+
+class LookupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+
+    void narrowing_data()
+    {
+        QTest::addColumn<QStringList>("steps");   // "field=value", applied in order
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("all") << QStringList{} << QStringList{"1", "2", "3", "4", "5"};
+        QTest::newRow("last name shared by three") << QStringList{"L=Ahmadi"} << QStringList{"1", "2", "4"};
+        QTest::newRow("first name replaces the last name")
+            << QStringList{"L=Ahmadi", "F=Sara"} << QStringList{"1", "3", "4"};
+        QTest::newRow("group") << QStringList{"G=A"} << QStringList{"1", "3"};
+        QTest::newRow("group nobody has") << QStringList{"G=G"} << QStringList{};
+        QTest::newRow("group replaces the first name") << QStringList{"F=Sara", "G=C"} << QStringList{"4"};
+        QTest::newRow("a name with an apostrophe") << QStringList{"L=O'Brien"} << QStringList{"5"};
+    }
+    void narrowing()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, codes);
+        AppFixture f;
+        registerFive(f);
+        ClientLookupWindow w(f.store(), QStringLiteral("x"));
+        for (const QString& s : steps) {
+            const QString value = s.mid(2);
+            if (s.startsWith(QLatin1String("L=")))
+                child<QComboBox>(&w, "CmbLName")->textActivated(value);
+            else if (s.startsWith(QLatin1String("F=")))
+                child<QComboBox>(&w, "CmbFName")->textActivated(value);
+            else
+                child<QComboBox>(&w, "CmbGroup")->setEditText(value);
+        }
+        QCOMPARE(codesShown(w), codes);
+        QCOMPARE(w.model()->total(), codes.size());
+        // Each narrowing clears the other inputs.
+        if (steps.size() == 2 && steps[1].startsWith(QLatin1String("F="))) {
+            QVERIFY(child<QComboBox>(&w, "CmbLName")->currentText().isEmpty());
+            QVERIFY(child<QComboBox>(&w, "CmbGroup")->currentText().isEmpty());
+        }
+    }
+
+    void pickListsHoldTheNames()
+    {
+        AppFixture f;
+        registerFive(f);
+        ClientLookupWindow w(f.store(), QStringLiteral("x"));
+        auto* last = child<QComboBox>(&w, "CmbLName");
+        QStringList names;
+        for (int i = 0; i < last->count(); ++i)
+            names << last->itemText(i);
+        QCOMPARE(names, (QStringList{"Ahmadi", "Karimi", "O'Brien"}));
+    }
+
+    void deletion_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QVariant>("answer");   // invalid: no question expected
+        QTest::addColumn<QString>("lastMessage");
+        QTest::addColumn<int>("clientsLeft");
+        QTest::newRow("empty code") << QString() << QVariant() << u8(text::kNeedDeleteCode) << 5;
+        QTest::newRow("unknown code") << QStringLiteral("99") << QVariant() << u8(text::kNoSuchClient) << 5;
+        QTest::newRow("code as text: 01 is not 1") << QStringLiteral("01") << QVariant() << u8(text::kNoSuchClient) << 5;
+        QTest::newRow("answered No") << QStringLiteral("2") << QVariant(false) << u8(text::kConfirmDelete) << 5;
+        QTest::newRow("answered Yes") << QStringLiteral("2") << QVariant(true) << u8(text::kDeleted) << 4;
+    }
+    void deletion()
+    {
+        QFETCH(QString, code);
+        QFETCH(QVariant, answer);
+        QFETCH(QString, lastMessage);
+        QFETCH(int, clientsLeft);
+        AppFixture f;
+        registerFive(f);
+        ClientLookupWindow w(f.store(), QStringLiteral("x"));
+        child<QComboBox>(&w, "CmbLName")->textActivated(QStringLiteral("Ahmadi"));
+        child<QLineEdit>(&w, "TxtDelCode")->setText(code);
+        if (answer.isValid())
+            Dialogs::pushAnswer(answer);
+        child<QPushButton>(&w, "CmdDelete")->click();
+        QVERIFY2(!Dialogs::recorded().empty(), "nothing said");
+        QCOMPARE(Dialogs::recorded().back().text, lastMessage);
+        const bool asked = std::any_of(Dialogs::recorded().begin(), Dialogs::recorded().end(),
+                                       [](const Recorded& r) { return r.what == QLatin1String("question"); });
+        QCOMPARE(asked, answer.isValid());
+        QCOMPARE(f.rowCount(QStringLiteral("IDE")), clientsLeft);
+        QCOMPARE(f.rowCount(QStringLiteral("Answer")), clientsLeft);
+        QCOMPARE(f.rowCount(QStringLiteral("B2")), clientsLeft);
+        // A refusal of the empty input keeps the narrowing; a look-up re-reads every client.
+        QCOMPARE(codesShown(w).size(), code.isEmpty() ? 3 : clientsLeft);
+    }
+
+    void clientMissingAnAnswerRowIsDeletedWhole()
+    {
+        AppFixture f;
+        registerFive(f);
+        f.exec(data::DbFile::Main, QStringLiteral("DELETE FROM Answer WHERE Code = '3'"));
+        ClientLookupWindow w(f.store(), QStringLiteral("x"));
+        child<QLineEdit>(&w, "TxtDelCode")->setText(QStringLiteral("3"));
+        Dialogs::pushAnswer(true);
+        child<QLineEdit>(&w, "TxtDelCode")->returnPressed();   // Enter in the code input
+        QCOMPARE(Dialogs::recorded().back().text, u8(text::kDeleted));
+        QVERIFY(!data::Clients(f.store()).find(QStringLiteral("3")));
+        QCOMPARE(f.rowCount(QStringLiteral("IDE")), 4);
+        QCOMPARE(f.rowCount(QStringLiteral("B2")), 4);
+        QCOMPARE(f.rowCount(QStringLiteral("Answer")), 4);
+    }
+
+    void failedDeletionDeletesNothing()
+    {
+        AppFixture f;
+        registerFive(f);
+        f.exec(data::DbFile::Main, QStringLiteral("CREATE TRIGGER keep_b2 BEFORE DELETE ON B2 "
+                                                  "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+        ClientLookupWindow w(f.store(), QStringLiteral("x"));
+        child<QLineEdit>(&w, "TxtDelCode")->setText(QStringLiteral("4"));
+        Dialogs::pushAnswer(true);
+        child<QPushButton>(&w, "CmdDelete")->click();
+        const Recorded& r = Dialogs::recorded().back();
+        QCOMPARE(r.title, u8(text::kErrorTitle));
+        QCOMPARE(r.kind, MessageKind::Warning);
+        QVERIFY(r.text != u8(text::kDeleted));
+        QCOMPARE(f.rowCount(QStringLiteral("IDE")), 5);
+        QCOMPARE(f.rowCount(QStringLiteral("Answer")), 5);
+    }
+
+    void deletedCodeCanBeRegisteredAgain()
+    {
+        AppFixture f;
+        registerFive(f);
+        {
+            ClientLookupWindow w(f.store(), QStringLiteral("x"));
+            child<QLineEdit>(&w, "TxtDelCode")->setText(QStringLiteral("5"));
+            Dialogs::pushAnswer(true);
+            child<QPushButton>(&w, "CmdDelete")->click();
+        }
+        RegistrationPanel panel(f.store());
+        panel.start();
+        QCOMPARE(child<QLineEdit>(&panel, "TxtCode")->text(), QStringLiteral("5"));
+        child<QLineEdit>(&panel, "TxtFName")->setText(QStringLiteral("New"));
+        child<QLineEdit>(&panel, "TxtLName")->setText(QStringLiteral("Client"));
+        child<QLineEdit>(&panel, "TxtAge")->setText(QStringLiteral("40"));
+        for (const char* name : {"CmbSex", "CmbMarital", "CmbAdmition", "CmbGroup"})
+            child<QComboBox>(&panel, name)->setCurrentIndex(0);
+        child<QComboBox>(&panel, "CmbBildung")->setCurrentIndex(3);
+        Dialogs::clearRecorded();
+        QVERIFY2(panel.save(), qPrintable(AppFixture::transcript()));
+        QCOMPARE(data::Clients(f.store()).find(QStringLiteral("5"))->firstName, QStringLiteral("New"));
+    }
+
+    void longListIsReadAsItScrolls()
+    {
+        AppFixture f;
+        data::Clients clients(f.store());
+        for (int i = 1; i <= ClientListModel::kPage * 2 + 10; ++i)
+            f.registerClient(f.client(QString::number(i), i % 2 ? "Odd" : "Even"));
+        ClientLookupWindow w(f.store(), QStringLiteral("x"));
+        QCOMPARE(w.model()->rowCount(), ClientListModel::kPage);
+        QCOMPARE(w.model()->total(), ClientListModel::kPage * 2 + 10);
+        const QStringList all = codesShown(w);
+        QCOMPARE(all.size(), ClientListModel::kPage * 2 + 10);
+        QCOMPARE(all.first(), QStringLiteral("1"));
+        QCOMPARE(all.last(), QString::number(ClientListModel::kPage * 2 + 10));
+        child<QComboBox>(&w, "CmbLName")->textActivated(QStringLiteral("Even"));
+        const QStringList even = codesShown(w);
+        QCOMPARE(even.size(), ClientListModel::kPage + 5);
+        QCOMPARE(even.last(), QString::number(ClientListModel::kPage * 2 + 10));
+    }
+};
+
+QTEST_MAIN(LookupTest)
+#include "test_app_lookup.moc"
