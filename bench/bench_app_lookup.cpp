@@ -11,20 +11,19 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "data/datafolder.h"
+#include "gui/clients/clientlistmodel.h"
+#include "gui/clients/clientlookupwindow.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/appearance.h"
-#include "gui/clients/clientlistmodel.h"
-#include "data/datafolder.h"
 #include "gui/common/dialogs.h"
-#include "gui/clients/clientlookupwindow.h"
 
 using namespace zemtal;
 
 namespace {
 
 // n clients in one transaction (the fixture, not the measure).
-void populate(const data::Store& store, int n)
-{
+void populate(const data::Store& store, int n) {
     QSqlDatabase db = store.database(data::DbFile::Main);
     QSqlQuery q(db);
     q.exec(QStringLiteral("BEGIN"));
@@ -49,8 +48,7 @@ void populate(const data::Store& store, int n)
     q.exec(QStringLiteral("COMMIT"));
 }
 
-double since(QElapsedTimer& t)
-{
+double since(QElapsedTimer& t) {
     const double ms = double(t.nsecsElapsed()) / 1e6;
     t.restart();
     return ms;
@@ -58,8 +56,7 @@ double since(QElapsedTimer& t)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::setUpApplication(app);

@@ -44,7 +44,8 @@ Timing measure(long iterations, Body body) {
     const double cpu0 = cpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     for (long i = 0; i < iterations; ++i) body(i);
-    const double wall = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    const double wall =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
     const double cpu = (cpuSeconds() - cpu0) * 1e9;
     return {wall / static_cast<double>(iterations), cpu / static_cast<double>(iterations)};
 }
@@ -92,13 +93,14 @@ int main(int argc, char** argv) {
         quickScore(s, inv, messages);
         checksum += static_cast<long>(s[Field::BRNN24].size() + messages.messages.size());
     };
-    measure(kClients * 2, reused);  // warm-up
+    measure(kClients * 2, reused); // warm-up
     const Timing a = measure(iterations, reused);
     const Timing b = measure(iterations / 2, fresh);
 
     std::printf("quick scoring, whole chain, demo inventory (%s)\n", dir.c_str());
     std::printf("  %-52s %9s %9s\n", "", "wall ns", "cpu ns");
-    std::printf("  %-52s %9.0f %9.0f\n", "one sheet reused, answers loaded, no messages kept", a.wallNs, a.cpuNs);
+    std::printf("  %-52s %9.0f %9.0f\n", "one sheet reused, answers loaded, no messages kept", a.wallNs,
+                a.cpuNs);
     std::printf("  %-52s %9.0f %9.0f\n", "fresh sheet per client, messages kept", b.wallNs, b.cpuNs);
     std::printf("  goal: under 5000 ns per client   [%ld clients; checksum %ld]\n", iterations, checksum);
     return 0;

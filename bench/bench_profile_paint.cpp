@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "gui/profile/canvas.h"
+#include "gui/profile/interpretation.h"
 #include "gui/profile/profilechartwindow.h"
 #include "gui/profile/profileworksheetwindow.h"
-#include "gui/profile/interpretation.h"
 
 using namespace zemtal;
 using namespace zemtal::profile;
@@ -30,7 +30,7 @@ public:
 
 ProfileInput sample() {
     ProfileInput in;
-    const int values[kChartRows] = {64, 70, 80, 45, 90, 60, 75, 30, 20, 55, 85, 40, 78,
+    const int values[kChartRows] = {64, 70, 80, 45,  90, 60, 75, 30, 20, 55, 85, 40, 78,
                                     62, 80, 70, 100, 30, 50, 66, 12, 15, 40, 86, 118};
     for (int row = 0; row < kChartRows; ++row) {
         in.values[row] = QString::number(values[row]);
@@ -54,7 +54,7 @@ ProfileInput sample() {
 }
 
 void report(const char* what, const std::function<void()>& frame, int runs = 200) {
-    for (int i = 0; i < 10; ++i) frame();  // warm the glyph caches
+    for (int i = 0; i < 10; ++i) frame(); // warm the glyph caches
     std::vector<double> ms;
     ms.reserve(runs);
     QElapsedTimer t;
@@ -66,15 +66,16 @@ void report(const char* what, const std::function<void()>& frame, int runs = 200
     std::sort(ms.begin(), ms.end());
     double sum = 0;
     for (double m : ms) sum += m;
-    std::printf("%-44s median %6.2f ms  mean %6.2f ms  p95 %6.2f ms  max %6.2f ms\n", what,
-                ms[ms.size() / 2], sum / ms.size(), ms[ms.size() * 95 / 100], ms.back());
+    std::printf("%-44s median %6.2f ms  mean %6.2f ms  p95 %6.2f ms  max %6.2f ms\n", what, ms[ms.size() / 2],
+                sum / ms.size(), ms[ms.size() * 95 / 100], ms.back());
 }
 
 void pageFrames(const char* name, ProfileCanvas* canvas) {
     for (int dpr : {1, 2}) {
         QImage img(1920 * dpr, 1080 * dpr, QImage::Format_ARGB32_Premultiplied);
         img.setDevicePixelRatio(dpr);
-        const QString label = QStringLiteral("%1 page, 1920x1080 @%2x").arg(QString::fromLatin1(name)).arg(dpr);
+        const QString label =
+            QStringLiteral("%1 page, 1920x1080 @%2x").arg(QString::fromLatin1(name)).arg(dpr);
         report(qPrintable(label), [&] {
             QPainter p(&img);
             p.fillRect(QRect(0, 0, 1920, 1080), Qt::white);

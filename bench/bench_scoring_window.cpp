@@ -15,13 +15,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "gui/common/appearance.h"
 #include "data/clients.h"
 #include "data/datafolder.h"
+#include "data/store.h"
+#include "gui/answers/typedanswerdialog.h"
+#include "gui/common/appearance.h"
 #include "gui/common/dialogs.h"
 #include "gui/scoring/scoringwindow.h"
-#include "gui/answers/typedanswerdialog.h"
-#include "data/store.h"
 
 using namespace zemtal;
 
@@ -58,7 +58,8 @@ Stats stats(std::vector<double> v) {
 }
 void print(const char* what, const std::vector<double>& v) {
     const Stats s = stats(v);
-    std::printf("%-44s min %7.3f  median %7.3f  p95 %7.3f  max %7.3f ms\n", what, s.min, s.median, s.p95, s.max);
+    std::printf("%-44s min %7.3f  median %7.3f  p95 %7.3f  max %7.3f ms\n", what, s.min, s.median, s.p95,
+                s.max);
 }
 
 } // namespace
@@ -94,7 +95,8 @@ int main(int argc, char* argv[]) {
         window->repaint();
         painted.push_back(double(t.nsecsElapsed()) / 1e6);
         if (window->session().sheet()[Field::BRNN24].empty()) {
-            std::fprintf(stderr, "the sheet was not filled: %s\n", qPrintable(ui::Dialogs::recordedTexts().join(" / ")));
+            std::fprintf(stderr, "the sheet was not filled: %s\n",
+                         qPrintable(ui::Dialogs::recordedTexts().join(" / ")));
             return 1;
         }
     }
@@ -120,7 +122,7 @@ int main(int argc, char* argv[]) {
             QTest::keyClick(typed.focusWidget(), char('0' + (n + r) % 3));
             keys.push_back(double(t.nsecsElapsed()) / 1e6);
         }
-        QApplication::processEvents();   // the repaint of the cells typed
+        QApplication::processEvents(); // the repaint of the cells typed
         sheets.push_back(double(whole.nsecsElapsed()) / 1e6);
     }
     print("typed entry: one keystroke", keys);

@@ -15,15 +15,17 @@
 #include "data/recordset.h"
 #include "data/store.h"
 #ifdef ZEMTAL2_BENCH_EXPORT
-#include "scoring/inventory.h"
 #include "cli/store_commands.h"
+#include "scoring/inventory.h"
 #endif
 
 using namespace zemtal::data;
 
 namespace {
 
-double ms(qint64 ns) { return double(ns) / 1e6; }
+double ms(qint64 ns) {
+    return double(ns) / 1e6;
+}
 
 // Fills the main database with n clients in one transaction (the fixture, not the measure).
 void populate(const Store& store, int n) {
@@ -31,8 +33,9 @@ void populate(const Store& store, int n) {
     QSqlQuery q(db);
     q.exec("BEGIN");
     QSqlQuery ide(db), ans(db), b2(db);
-    ide.prepare("INSERT INTO IDE (Code, FName, LName, Geschlecht, Alt, Heiraten, Bildung, \"Group\", admition, Datum, "
-                "\"Time\", Taf) VALUES (?, ?, ?, ?, '30', ?, ?, ?, ?, '1403/01/15', '10:00:00', '')");
+    ide.prepare(
+        "INSERT INTO IDE (Code, FName, LName, Geschlecht, Alt, Heiraten, Bildung, \"Group\", admition, Datum, "
+        "\"Time\", Taf) VALUES (?, ?, ?, ?, '30', ?, ?, ?, ?, '1403/01/15', '10:00:00', '')");
     QStringList acols{"Code"}, bcols{"Code", "\"Group\""}, amarks{"?"}, bmarks{"?", "?"};
     for (int i = 1; i <= 100; ++i) acols << QString("\"%1\"").arg(i), amarks << "?";
     for (int i = 101; i <= 175; ++i) bcols << QString("\"%1\"").arg(i), bmarks << "?";
@@ -63,7 +66,7 @@ void populate(const Store& store, int n) {
     q.exec("COMMIT");
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -71,8 +74,10 @@ int main(int argc, char** argv) {
     int n = 100000;
     QString keep;
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == "--keep" && i + 1 < args.size()) keep = args[++i];
-        else n = args[i].toInt();
+        if (args[i] == "--keep" && i + 1 < args.size())
+            keep = args[++i];
+        else
+            n = args[i].toInt();
     }
     QTemporaryDir temp;
     const QString root = keep.isEmpty() ? temp.path() + "/data" : keep;
@@ -98,9 +103,11 @@ int main(int argc, char** argv) {
     t.start();
     Store store(folder);
     const QStringList problems = store.checkFiles();
-    RecordSet ide(store, DbFile::Main, "IDE"), answer(store, DbFile::Main, "Answer"), b2(store, DbFile::Main, "B2");
+    RecordSet ide(store, DbFile::Main, "IDE"), answer(store, DbFile::Main, "Answer"),
+        b2(store, DbFile::Main, "B2");
     const double openMs = ms(t.nsecsElapsed());
-    std::printf("open (check files + three record sets): %.2f ms%s\n", openMs, problems.isEmpty() ? "" : " PROBLEMS");
+    std::printf("open (check files + three record sets): %.2f ms%s\n", openMs,
+                problems.isEmpty() ? "" : " PROBLEMS");
 
     Clients clients(store);
     auto* rng = QRandomGenerator::global();
@@ -118,7 +125,8 @@ int main(int argc, char** argv) {
         b2.filter("Code", code);
         found += !ide.isEmpty();
     }
-    std::printf("filter IDE, Answer and B2 by code (record sets): %.3f ms each\n", ms(t.nsecsElapsed()) / lookups);
+    std::printf("filter IDE, Answer and B2 by code (record sets): %.3f ms each\n",
+                ms(t.nsecsElapsed()) / lookups);
     t.start();
     for (int i = 0; i < lookups; ++i) clients.answers(QString::number(1 + rng->bounded(n)));
     std::printf("read a client's 175 answers: %.3f ms each\n", ms(t.nsecsElapsed()) / lookups);
@@ -162,8 +170,9 @@ int main(int argc, char** argv) {
         t.start();
         const std::clock_t cpu = std::clock();
         const long rows = zemtal::cli::exportClientsToFile(store, *load.inventory, out, &error);
-        std::printf("export %ld clients to CSV (scored): %.0f ms wall, %.0f ms CPU%s\n", rows, ms(t.nsecsElapsed()),
-                    1000.0 * double(std::clock() - cpu) / CLOCKS_PER_SEC, rows < 0 ? qPrintable(" FAILED: " + error) : "");
+        std::printf("export %ld clients to CSV (scored): %.0f ms wall, %.0f ms CPU%s\n", rows,
+                    ms(t.nsecsElapsed()), 1000.0 * double(std::clock() - cpu) / CLOCKS_PER_SEC,
+                    rows < 0 ? qPrintable(" FAILED: " + error) : "");
     }
 #endif
     store.closeAll();

@@ -4,14 +4,14 @@
 #include <QStringList>
 #include <filesystem>
 
-#include "scoring/inventory.h"
 #include "gui/common/owntexts.h"
+#include "scoring/inventory.h"
 
 namespace zemtal::ui {
 
 QString inventoryWarning(const QString& inventoryFolder) {
     const InventoryLoad load = loadInventory(std::filesystem::path(inventoryFolder.toStdU16String()));
-    if (!load.inventory)  // the loader's reason names the file
+    if (!load.inventory) // the loader's reason names the file
         return QString::fromUtf8(own::kInventoryRefused) + QStringLiteral("\n\n") +
                QString::fromStdString(load.error);
     const QString where = QDir::toNativeSeparators(inventoryFolder);
@@ -21,8 +21,7 @@ QString inventoryWarning(const QString& inventoryFolder) {
     QStringList lines;
     for (std::size_t i = 0; i < deviations.size() && i < kShown; ++i)
         lines << QString::fromStdString(deviations[i]);
-    if (deviations.size() > kShown)
-        lines << QStringLiteral("... (%1)").arg(deviations.size() - kShown);
+    if (deviations.size() > kShown) lines << QStringLiteral("... (%1)").arg(deviations.size() - kShown);
     return QString::fromUtf8(own::kInventoryDeviates) + QStringLiteral("\n") + where +
            QStringLiteral("\n\n") + lines.join(QStringLiteral("\n"));
 }

@@ -26,8 +26,8 @@ std::string inpatientText(std::string_view given) {
 
 std::optional<std::string> readClientJson(std::string_view json, ScoreSheet& sheet) {
     QJsonParseError parseError{};
-    const QJsonDocument doc = QJsonDocument::fromJson(
-        QByteArray(json.data(), static_cast<qsizetype>(json.size())), &parseError);
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size())), &parseError);
     if (parseError.error != QJsonParseError::NoError)
         return "not JSON: " + parseError.errorString().toStdString() + " at offset " +
                std::to_string(parseError.offset);
@@ -52,8 +52,7 @@ std::optional<std::string> readClientJson(std::string_view json, ScoreSheet& she
         texts[static_cast<std::size_t>(i)] = v.toString().toStdString();
     }
     sheet.client.sex = sexText(obj.value(QLatin1String("sex")).toString().toStdString());
-    sheet.client.admition =
-        inpatientText(obj.value(QLatin1String("inpatient")).toString().toStdString());
+    sheet.client.admition = inpatientText(obj.value(QLatin1String("inpatient")).toString().toStdString());
     for (int n = 1; n <= kItems; ++n) sheet.answer(n) = std::move(texts[static_cast<std::size_t>(n - 1)]);
     return std::nullopt;
 }

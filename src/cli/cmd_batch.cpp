@@ -74,8 +74,8 @@ void appendRow(std::string& out, std::string_view code, const ScoreSheet& sheet,
 int runBatch(const Args& args) {
     Options options;
     std::string error;
-    if (!parseOptions(args, {{"--inventory", "--data-dir", "-o", "--output"}, {"--help", "-h"}},
-                      options, error)) {
+    if (!parseOptions(args, {{"--inventory", "--data-dir", "-o", "--output"}, {"--help", "-h"}}, options,
+                      error)) {
         std::fprintf(stderr, "zemtal2-cli batch: %s\n\n%s", error.c_str(), kHelp);
         return kExitFailure;
     }
@@ -91,8 +91,7 @@ int runBatch(const Args& args) {
     if (!inventory) return kExitFailure;
 
     std::FILE* in = stdin;
-    const std::string inputName =
-        options.positional.empty() ? std::string("-") : options.positional[0];
+    const std::string inputName = options.positional.empty() ? std::string("-") : options.positional[0];
     if (inputName != "-") {
         in = std::fopen(inputName.c_str(), "rb");
         if (!in) {
@@ -128,8 +127,10 @@ int runBatch(const Args& args) {
         return kExitFailure;
     }
     if (!reader.problem().empty() || !headerMatches(reader.fields())) {
-        std::fprintf(stderr, "zemtal2-cli batch: line %lld: wrong header, expected "
-                             "code,sex,inpatient,1,2,...,175\n", reader.line());
+        std::fprintf(stderr,
+                     "zemtal2-cli batch: line %lld: wrong header, expected "
+                     "code,sex,inpatient,1,2,...,175\n",
+                     reader.line());
         closeAll();
         return kExitFailure;
     }
@@ -138,18 +139,21 @@ int runBatch(const Args& args) {
     buffer.reserve(1u << 20);
     buffer += kOutputHeader;
     long long rows = 0, skipped = 0;
-    ScoreSheet sheet;  // reused: every field the output reads is recomputed for each row
+    ScoreSheet sheet; // reused: every field the output reads is recomputed for each row
     NullSink sink;
     while (reader.next()) {
         if (reader.blank() && reader.problem().empty()) continue;
         ++rows;
         const auto& f = reader.fields();
         std::string why;
-        if (!reader.problem().empty()) why = reader.problem();
+        if (!reader.problem().empty())
+            why = reader.problem();
         else if (f.size() != static_cast<std::size_t>(kColumns))
             why = "expected " + std::to_string(kColumns) + " columns, found " + std::to_string(f.size());
-        else if (f[0].empty()) why = "empty code";
-        else if (f[2].empty()) why = "empty inpatient status";
+        else if (f[0].empty())
+            why = "empty code";
+        else if (f[2].empty())
+            why = "empty inpatient status";
         if (!why.empty()) {
             ++skipped;
             std::fprintf(stderr, "zemtal2-cli batch: line %lld: %s; row skipped\n", reader.line(),
@@ -162,7 +166,7 @@ int runBatch(const Args& args) {
             const std::string_view a = f[static_cast<std::size_t>(n + 2)];
             std::string& dst = sheet.answer(n);
             if (a.size() == 1 && dst.size() == 1) {
-                dst[0] = a[0];  // the usual case, "1" or "2" over "1" or "2"
+                dst[0] = a[0]; // the usual case, "1" or "2" over "1" or "2"
             } else if (dst.size() != a.size() || dst.compare(0, a.size(), a) != 0) {
                 dst.assign(a.data(), a.size());
             }

@@ -66,8 +66,10 @@ bool readLine(std::FILE* in, std::string& line, bool& tooLong) {
     while ((c = std::getc(in)) != EOF) {
         any = true;
         if (c == '\n') break;
-        if (line.size() < kMaxInput) line.push_back(static_cast<char>(c));
-        else tooLong = true;
+        if (line.size() < kMaxInput)
+            line.push_back(static_cast<char>(c));
+        else
+            tooLong = true;
     }
     if (!any) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -87,7 +89,7 @@ int runLines(std::FILE* in, const Inventory& inventory) {
             out = errorJson("empty line");
             anyError = true;
         } else {
-            ScoreSheet sheet;  // each client on a fresh sheet
+            ScoreSheet sheet; // each client on a fresh sheet
             if (auto why = readClientJson(line, sheet)) {
                 out = errorJson(*why);
                 anyError = true;

@@ -14,7 +14,7 @@ int runCheckInventory(const Args& args);
 
 // Exit statuses shared by the commands.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;   // bad input, bad usage, unreadable inventory
-inline constexpr int kExitRefused = 2;   // score: empty inpatient status, nothing scored
+inline constexpr int kExitFailure = 1; // bad input, bad usage, unreadable inventory
+inline constexpr int kExitRefused = 2; // score: empty inpatient status, nothing scored
 
 } // namespace zemtal::cli

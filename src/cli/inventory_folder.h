@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "scoring/inventory.h"
 #include "cli/options.h"
+#include "scoring/inventory.h"
 
 namespace zemtal::cli {
 

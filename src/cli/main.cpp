@@ -17,7 +17,8 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"score", zemtal::cli::runScoreCommand, "score one client given as JSON (many with --jsonl), or a stored one (--code)"},
+    {"score", zemtal::cli::runScoreCommand,
+     "score one client given as JSON (many with --jsonl), or a stored one (--code)"},
     {"batch", zemtal::cli::runBatch, "score a CSV of answer sheets into a CSV of final scores"},
     {"check-inventory", zemtal::cli::runCheckInventory,
      "load an inventory folder and list its deviations from the published shape"},
@@ -28,10 +29,9 @@ constexpr Command kCommands[] = {
 };
 
 void printUsage(std::FILE* out) {
-    std::fprintf(out,
-                 "Usage: zemtal2-cli COMMAND [OPTIONS] [ARGS]\n"
-                 "\n"
-                 "Commands:\n");
+    std::fprintf(out, "Usage: zemtal2-cli COMMAND [OPTIONS] [ARGS]\n"
+                      "\n"
+                      "Commands:\n");
     for (const Command& c : kCommands)
         std::fprintf(out, "  %-18.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
                      static_cast<int>(c.summary.size()), c.summary.data());

@@ -7,7 +7,8 @@ namespace zemtal::cli {
 bool parseOptions(const std::vector<std::string>& args, const OptionSpec& accepted, Options& out,
                   std::string& error) {
     auto takesValue = [&](const std::string& name) {
-        return std::find(accepted.withValue.begin(), accepted.withValue.end(), name) != accepted.withValue.end();
+        return std::find(accepted.withValue.begin(), accepted.withValue.end(), name) !=
+               accepted.withValue.end();
     };
     auto isFlag = [&](const std::string& name) {
         return std::find(accepted.flags.begin(), accepted.flags.end(), name) != accepted.flags.end();

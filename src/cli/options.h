@@ -8,8 +8,8 @@
 namespace zemtal::cli {
 
 struct OptionSpec {
-    std::vector<std::string> withValue;  // e.g. "--inventory", "-o" ("--x V" or "--x=V")
-    std::vector<std::string> flags;      // e.g. "--jsonl", "--help"
+    std::vector<std::string> withValue; // e.g. "--inventory", "-o" ("--x V" or "--x=V")
+    std::vector<std::string> flags;     // e.g. "--jsonl", "--help"
 };
 
 struct Options {

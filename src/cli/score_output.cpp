@@ -9,9 +9,12 @@ namespace zemtal::cli {
 
 std::string_view verdictText(Verdict verdict) {
     switch (verdict) {
-    case Verdict::Valid: return "valid";
-    case Verdict::InvalidLow: return "invalid-low";
-    case Verdict::InvalidHigh: return "invalid-high";
+    case Verdict::Valid:
+        return "valid";
+    case Verdict::InvalidLow:
+        return "invalid-low";
+    case Verdict::InvalidHigh:
+        return "invalid-high";
     }
     return "valid";
 }
@@ -22,11 +25,21 @@ void appendJsonString(std::string& out, std::string_view text) {
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 out += "\\u00";
@@ -59,8 +72,8 @@ void appendMessages(std::string& out, const std::vector<Message>& messages, Json
 
 } // namespace
 
-std::string scoredJson(const ScoreSheet& sheet, const std::vector<Message>& messages,
-                       Verdict verdict, JsonStyle style) {
+std::string scoredJson(const ScoreSheet& sheet, const std::vector<Message>& messages, Verdict verdict,
+                       JsonStyle style) {
     const bool indented = style == JsonStyle::Indented;
     const char* sep = indented ? ",\n    " : ", ";
     std::string out;

@@ -18,8 +18,8 @@ enum class JsonStyle { Indented, OneLine };
 
 std::string_view verdictText(Verdict verdict);
 
-std::string scoredJson(const ScoreSheet& sheet, const std::vector<Message>& messages,
-                       Verdict verdict, JsonStyle style);
+std::string scoredJson(const ScoreSheet& sheet, const std::vector<Message>& messages, Verdict verdict,
+                       JsonStyle style);
 // {"refused": true, "messages": [...]}: the inpatient status was empty.
 std::string refusedJson(const std::vector<Message>& messages, JsonStyle style);
 // {"error": "<reason>"}

@@ -8,22 +8,22 @@
 
 #include <array>
 #include <cstring>
-#include <unistd.h>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "cli/client_input.h"
+#include "cli/inventory_folder.h"
+#include "cli/options.h"
+#include "cli/score_output.h"
 #include "data/clients.h"
 #include "data/csv.h"
 #include "data/datafolder.h"
-#include "scoring/engine.h"
-#include "cli/inventory_folder.h"
 #include "data/persiancalendar.h"
-#include "cli/options.h"
 #include "data/registration.h"
-#include "cli/score_output.h"
 #include "data/texts.h"
+#include "scoring/engine.h"
 
 namespace zemtal::cli {
 namespace {
@@ -83,9 +83,15 @@ const char* const kScoreStoredHelp =
     "Quick-scores the stored client with this code (its row and answers) and prints the\n"
     "same JSON as 'zemtal2-cli score'. Exit status as for score; 1 also for an unknown code.\n";
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& q) { return q.toStdString(); }
-QString sv(std::string_view v) { return QString::fromUtf8(v.data(), qsizetype(v.size())); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string s(const QString& q) {
+    return q.toStdString();
+}
+QString sv(std::string_view v) {
+    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
 
 void fail(const char* command, const QString& message) {
     std::fprintf(stderr, "zemtal2-cli %s: %s\n", command, message.toUtf8().constData());
@@ -109,7 +115,8 @@ std::optional<data::Store> openStore(const Options& options, const char* command
     return store;
 }
 
-bool parse(const Args& args, const OptionSpec& accepted, Options& options, const char* command, const char* help) {
+bool parse(const Args& args, const OptionSpec& accepted, Options& options, const char* command,
+           const char* help) {
     std::string error;
     if (!parseOptions(args, accepted, options, error)) {
         std::fprintf(stderr, "zemtal2-cli %s: %s\n\n%s", command, error.c_str(), help);
@@ -118,7 +125,9 @@ bool parse(const Args& args, const OptionSpec& accepted, Options& options, const
     return true;
 }
 
-bool wantsHelp(const Options& o) { return o.has("--help") || o.has("-h"); }
+bool wantsHelp(const Options& o) {
+    return o.has("--help") || o.has("-h");
+}
 
 // A choice given as its list text or its position in the list.
 template <std::size_t N>
@@ -140,8 +149,8 @@ QString listOf(const auto& list) {
 }
 
 QString json(const data::Client& c) {
-    const QString values[] = {c.code, c.firstName, c.lastName, c.sex, c.age, c.marital,
-                              c.education, c.group, c.admition, c.date, c.time, c.interpretation};
+    const QString values[] = {c.code,      c.firstName, c.lastName, c.sex,  c.age,  c.marital,
+                              c.education, c.group,     c.admition, c.date, c.time, c.interpretation};
     const QStringList& names = data::tableLayout(data::DbFile::Main, QStringLiteral("IDE"))->fields;
     std::string out = "{";
     for (int i = 0; i < names.size(); ++i) {
@@ -157,8 +166,8 @@ QString json(const data::Client& c) {
 int clientAdd(const Args& args) {
     Options o;
     if (!parse(args,
-               {{"--code", "--first", "--last", "--sex", "--age", "--marital", "--inpatient", "--group", "--education",
-                 "--date", "--time", "--data-dir"},
+               {{"--code", "--first", "--last", "--sex", "--age", "--marital", "--inpatient", "--group",
+                 "--education", "--date", "--time", "--data-dir"},
                 {"--help", "-h"}},
                o, "client add", kClientHelp))
         return kExitFailure;
@@ -167,7 +176,8 @@ int clientAdd(const Args& args) {
         return kExitOk;
     }
     if (!o.positional.empty()) {
-        std::fprintf(stderr, "zemtal2-cli client add: unexpected argument %s\n\n%s", o.positional[0].c_str(), kClientHelp);
+        std::fprintf(stderr, "zemtal2-cli client add: unexpected argument %s\n\n%s", o.positional[0].c_str(),
+                     kClientHelp);
         return kExitFailure;
     }
     data::Client c;
@@ -183,13 +193,16 @@ int clientAdd(const Args& args) {
     };
     const std::string sexGiven = o.value("--sex");
     Pick picks[] = {
-        {"--sex", &c.sex, choice(sexGiven == "M" || sexGiven == "F" ? sexText(sexGiven) : sexGiven, data::text::kSexes),
+        {"--sex", &c.sex,
+         choice(sexGiven == "M" || sexGiven == "F" ? sexText(sexGiven) : sexGiven, data::text::kSexes),
          listOf(data::text::kSexes) + QStringLiteral(", M, F")},
-        {"--marital", &c.marital, choice(o.value("--marital"), data::text::kMaritalStatuses), listOf(data::text::kMaritalStatuses)},
+        {"--marital", &c.marital, choice(o.value("--marital"), data::text::kMaritalStatuses),
+         listOf(data::text::kMaritalStatuses)},
         {"--inpatient", &c.admition, choice(o.value("--inpatient"), data::text::kInpatientStatuses),
          listOf(data::text::kInpatientStatuses)},
         {"--group", &c.group, choice(o.value("--group"), data::text::kGroups), listOf(data::text::kGroups)},
-        {"--education", &c.education, choice(o.value("--education"), data::text::kEducations), listOf(data::text::kEducations)},
+        {"--education", &c.education, choice(o.value("--education"), data::text::kEducations),
+         listOf(data::text::kEducations)},
     };
     for (Pick& p : picks) {
         if (!p.value) {
@@ -254,7 +267,8 @@ int answersSet(const Options& o, data::Clients& clients) {
     for (int n = 1; n <= data::kItemCount; ++n) {
         const char c = given[n - 1];
         if (c != '0' && c != '1' && c != '2') {
-            fail("answers set", QStringLiteral("item %1 is '%2'; an answer is 1, 2 or 0 (no answer)").arg(n).arg(QChar(c)));
+            fail("answers set",
+                 QStringLiteral("item %1 is '%2'; an answer is 1, 2 or 0 (no answer)").arg(n).arg(QChar(c)));
             return kExitFailure;
         }
         sheet[n - 1] = c == '0' ? QString() : QString(QChar(c));
@@ -285,15 +299,18 @@ int answersGet(const Options& o, data::Clients& clients) {
     QStringList odd;
     for (int n = 1; n <= data::kItemCount; ++n) {
         const QString v = answers ? answers->items[n - 1] : QString();
-        if (v.isEmpty()) out += '0';
-        else if (v == QLatin1String("1") || v == QLatin1String("2")) out += char(v[0].toLatin1());
+        if (v.isEmpty())
+            out += '0';
+        else if (v == QLatin1String("1") || v == QLatin1String("2"))
+            out += char(v[0].toLatin1());
         else {
             out += '0';
             odd << QStringLiteral("%1 (\"%2\")").arg(n).arg(v);
         }
     }
     if (!odd.isEmpty())
-        fail("answers get", QStringLiteral("note: items that hold neither 1 nor 2 are shown as 0: ") + odd.join(", "));
+        fail("answers get",
+             QStringLiteral("note: items that hold neither 1 nor 2 are shown as 0: ") + odd.join(", "));
     std::printf("%s\n", out.c_str());
     return kExitOk;
 }
@@ -324,7 +341,8 @@ public:
         if (buffer_.size() > (1 << 20)) flush();
     }
     bool flush() {
-        if (!buffer_.isEmpty() && std::fwrite(buffer_.constData(), 1, size_t(buffer_.size()), out_) != size_t(buffer_.size()))
+        if (!buffer_.isEmpty() &&
+            std::fwrite(buffer_.constData(), 1, size_t(buffer_.size()), out_) != size_t(buffer_.size()))
             ok_ = false;
         buffer_.clear();
         return ok_;
@@ -337,7 +355,7 @@ private:
     bool ok_ = true;
 };
 
-}  // namespace
+} // namespace
 
 long exportClients(const data::Store& store, const Inventory& inventory, std::FILE* out, QString* error) {
     Writer w(out);
@@ -350,8 +368,8 @@ long exportClients(const data::Store& store, const Inventory& inventory, std::FI
     long count = 0;
     const data::Result r = data::Clients(store).forEach([&](const data::Clients::Row& row) {
         const data::Client& c = row.client;
-        QStringList fields{c.code, c.firstName, c.lastName, c.sex, c.age, c.marital, c.education,
-                           c.group, c.admition, c.date, c.time};
+        QStringList fields{c.code,      c.firstName, c.lastName, c.sex,  c.age, c.marital,
+                           c.education, c.group,     c.admition, c.date, c.time};
         for (const QString& item : row.answers.items) fields << item;
         ScoreSheet sheet;
         loadSheet(c, row.answers.items, sheet);
@@ -374,10 +392,13 @@ long exportClients(const data::Store& store, const Inventory& inventory, std::FI
     return count;
 }
 
-long exportClientsToFile(const data::Store& store, const Inventory& inventory, const QString& path, QString* error) {
+long exportClientsToFile(const data::Store& store, const Inventory& inventory, const QString& path,
+                         QString* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        if (error)
+            *error = QStringLiteral("%1 cannot be written: %2")
+                         .arg(QDir::toNativeSeparators(path), file.errorString());
         return -1;
     }
     std::FILE* out = fdopen(dup(file.handle()), "wb");
@@ -388,12 +409,15 @@ long exportClientsToFile(const data::Store& store, const Inventory& inventory, c
     const long n = exportClients(store, inventory, out, error);
     const bool closed = std::fclose(out) == 0;
     if (n < 0 || !closed) {
-        if (n >= 0 && error) *error = QStringLiteral("%1 cannot be written").arg(QDir::toNativeSeparators(path));
+        if (n >= 0 && error)
+            *error = QStringLiteral("%1 cannot be written").arg(QDir::toNativeSeparators(path));
         file.cancelWriting();
         return -1;
     }
     if (!file.commit()) {
-        if (error) *error = QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        if (error)
+            *error = QStringLiteral("%1 cannot be written: %2")
+                         .arg(QDir::toNativeSeparators(path), file.errorString());
         return -1;
     }
     return n;
@@ -423,7 +447,8 @@ int runAnswers(const Args& args) {
     }
     Options o;
     const std::string command = "answers " + sub;
-    if (!parse(Args(args.begin() + 1, args.end()), {{"--data-dir"}, {"--help", "-h"}}, o, command.c_str(), kAnswersHelp))
+    if (!parse(Args(args.begin() + 1, args.end()), {{"--data-dir"}, {"--help", "-h"}}, o, command.c_str(),
+               kAnswersHelp))
         return kExitFailure;
     if (wantsHelp(o)) {
         std::fputs(kAnswersHelp, stdout);
@@ -437,14 +462,16 @@ int runAnswers(const Args& args) {
 
 int runExport(const Args& args) {
     Options o;
-    if (!parse(args, {{"-o", "--output", "--data-dir", "--inventory"}, {"--help", "-h"}}, o, "export", kExportHelp))
+    if (!parse(args, {{"-o", "--output", "--data-dir", "--inventory"}, {"--help", "-h"}}, o, "export",
+               kExportHelp))
         return kExitFailure;
     if (wantsHelp(o)) {
         std::fputs(kExportHelp, stdout);
         return kExitOk;
     }
     if (!o.positional.empty()) {
-        std::fprintf(stderr, "zemtal2-cli export: unexpected argument %s\n\n%s", o.positional[0].c_str(), kExportHelp);
+        std::fprintf(stderr, "zemtal2-cli export: unexpected argument %s\n\n%s", o.positional[0].c_str(),
+                     kExportHelp);
         return kExitFailure;
     }
     auto store = openStore(o, "export");
@@ -453,13 +480,15 @@ int runExport(const Args& args) {
     if (!inventory) return kExitFailure;
     const std::string output = o.hasValue("-o") ? o.value("-o") : o.value("--output");
     QString error;
-    const long n = output.empty() || output == "-" ? exportClients(*store, *inventory, stdout, &error)
-                                                   : exportClientsToFile(*store, *inventory, q(output), &error);
+    const long n = output.empty() || output == "-"
+                       ? exportClients(*store, *inventory, stdout, &error)
+                       : exportClientsToFile(*store, *inventory, q(output), &error);
     if (n < 0) {
         fail("export", error);
         return kExitFailure;
     }
-    if (!output.empty() && output != "-") std::fprintf(stderr, "zemtal2-cli export: %ld clients written to %s\n", n, output.c_str());
+    if (!output.empty() && output != "-")
+        std::fprintf(stderr, "zemtal2-cli export: %ld clients written to %s\n", n, output.c_str());
     return kExitOk;
 }
 
@@ -487,19 +516,22 @@ int runDate(const Args& args) {
             return kExitFailure;
         }
         if (d < data::PersianCalendar::epoch()) {
-            fail("date", QStringLiteral("%1 is before 1953-03-21, the first day of the calendar").arg(q(given)));
+            fail("date",
+                 QStringLiteral("%1 is before 1953-03-21, the first day of the calendar").arg(q(given)));
             return kExitFailure;
         }
         dates.push_back(d);
     }
     if (dates.empty()) dates.push_back(QDate::currentDate());
-    for (const QDate& d : dates) std::printf("%s\n", data::PersianCalendar::persianDate(d, form).toUtf8().constData());
+    for (const QDate& d : dates)
+        std::printf("%s\n", data::PersianCalendar::persianDate(d, form).toUtf8().constData());
     return kExitOk;
 }
 
 int runScoreStored(const Args& args) {
     Options o;
-    if (!parse(args, {{"--code", "--data-dir", "--inventory"}, {"--help", "-h"}}, o, "score", kScoreStoredHelp))
+    if (!parse(args, {{"--code", "--data-dir", "--inventory"}, {"--help", "-h"}}, o, "score",
+               kScoreStoredHelp))
         return kExitFailure;
     if (wantsHelp(o)) {
         std::fputs(kScoreStoredHelp, stdout);

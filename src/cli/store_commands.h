@@ -6,15 +6,15 @@
 #include <cstdio>
 
 #include "cli/commands.h"
-#include "scoring/inventory.h"
 #include "data/store.h"
+#include "scoring/inventory.h"
 
 namespace zemtal::cli {
 
-int runClient(const Args& args);    // client add [...] | client show CODE
-int runAnswers(const Args& args);   // answers set CODE ANSWERS | answers get CODE
-int runExport(const Args& args);    // export [-o FILE.csv]
-int runDate(const Args& args);      // date [YYYY-MM-DD ...] [--form N]
+int runClient(const Args& args);  // client add [...] | client show CODE
+int runAnswers(const Args& args); // answers set CODE ANSWERS | answers get CODE
+int runExport(const Args& args);  // export [-o FILE.csv]
+int runDate(const Args& args);    // date [YYYY-MM-DD ...] [--form N]
 // score --code CODE: the stored client through quick scoring, printed as score prints.
 int runScoreStored(const Args& args);
 // score: with --code CODE runScoreStored, otherwise runScore (cmd_score_code.cpp).

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "scoring/messages.h"
 #include "data/persiancalendar.h"
+#include "scoring/messages.h"
 
 #if defined(Q_OS_UNIX)
 #include <unistd.h>
@@ -17,10 +17,11 @@
 namespace zemtal::data::BackupFile {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
-std::filesystem::path nativePath(const QString& p)
-{
+std::filesystem::path nativePath(const QString& p) {
 #if defined(Q_OS_WIN)
     return std::filesystem::path(p.toStdWString());
 #else
@@ -28,10 +29,8 @@ std::filesystem::path nativePath(const QString& p)
 #endif
 }
 
-bool syncToDisk(QFile& f)
-{
-    if (!f.flush())
-        return false;
+bool syncToDisk(QFile& f) {
+    if (!f.flush()) return false;
 #if defined(Q_OS_UNIX)
     return ::fsync(f.handle()) == 0;
 #else
@@ -40,20 +39,19 @@ bool syncToDisk(QFile& f)
 }
 } // namespace
 
-CopyResult copyFile(const QString& from, const QString& to, const std::function<void()>& between)
-{
+CopyResult copyFile(const QString& from, const QString& to, const std::function<void()>& between) {
     QFile src(from);
     if (!src.open(QIODevice::ReadOnly))
         return {false, src.errorString() + QStringLiteral(": ") + QDir::toNativeSeparators(from)};
     const qint64 length = src.size();
 
     const QFileInfo target(to);
-    if (target.isDir())
-        return {false, QDir::toNativeSeparators(to) + QStringLiteral(" is a folder")};
-    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                       + QStringLiteral(".XXXXXX.part"));
+    if (target.isDir()) return {false, QDir::toNativeSeparators(to) + QStringLiteral(" is a folder")};
+    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                       QStringLiteral(".XXXXXX.part"));
     if (!tmp.open())
-        return {false, tmp.errorString() + QStringLiteral(": ") + QDir::toNativeSeparators(target.absolutePath())};
+        return {false,
+                tmp.errorString() + QStringLiteral(": ") + QDir::toNativeSeparators(target.absolutePath())};
 
     QByteArray chunk;
     qint64 copied = 0;
@@ -63,14 +61,11 @@ CopyResult copyFile(const QString& from, const QString& to, const std::function<
         if (chunk.size() != want)
             return {false, src.errorString().isEmpty() ? QStringLiteral("The source file ended early")
                                                        : src.errorString()};
-        if (tmp.write(chunk) != chunk.size())
-            return {false, tmp.errorString()};
+        if (tmp.write(chunk) != chunk.size()) return {false, tmp.errorString()};
         copied += want;
-        if (between)
-            between();
+        if (between) between();
     }
-    if (!syncToDisk(tmp))
-        return {false, tmp.errorString()};
+    if (!syncToDisk(tmp)) return {false, tmp.errorString()};
     if (tmp.size() != length || !src.atEnd())
         return {false, QStringLiteral("The copy does not have the length of the source")};
     tmp.close();
@@ -79,29 +74,25 @@ CopyResult copyFile(const QString& from, const QString& to, const std::function<
     std::error_code ec;
     std::filesystem::rename(nativePath(tmp.fileName()), nativePath(target.absoluteFilePath()), ec);
     if (ec)
-        return {false, QString::fromStdString(ec.message()) + QStringLiteral(": ")
-                           + QDir::toNativeSeparators(to)};
+        return {false,
+                QString::fromStdString(ec.message()) + QStringLiteral(": ") + QDir::toNativeSeparators(to)};
     tmp.setAutoRemove(false);
     return {true, {}};
 }
 
-QString timeText(const QTime& time)
-{
+QString timeText(const QTime& time) {
     return time.toString(QStringLiteral("h.mm"));
 }
 
-QString proposedName(const QDate& date, const QTime& time)
-{
-    return u8(kAppTitle) + u8(kNameHead) + data::PersianCalendar::persianDate(date, 4)
-        + u8(kNameTime) + timeText(time) + u8(kNameEnd) + u8(kExtension);
+QString proposedName(const QDate& date, const QTime& time) {
+    return u8(kAppTitle) + u8(kNameHead) + data::PersianCalendar::persianDate(date, 4) + u8(kNameTime) +
+           timeText(time) + u8(kNameEnd) + u8(kExtension);
 }
 
-QString chooserFilter()
-{
+QString chooserFilter() {
     const QString f = u8(kFilter);
     const qsizetype bar = f.indexOf(QLatin1Char('|'));
-    if (bar < 0)
-        return f;
+    if (bar < 0) return f;
     return f.left(bar).trimmed() + QStringLiteral(" (") + f.mid(bar + 1).trimmed() + QStringLiteral(")");
 }
 

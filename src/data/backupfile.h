@@ -16,10 +16,9 @@ inline constexpr const char* kNameEnd = ")";
 inline constexpr const char* kExtension = ".ZEMTAL-II";
 inline constexpr const char* kFilter = "Database Backup |*.ZEMTAL-II";
 
-
 struct CopyResult {
     bool ok = false;
-    QString error;   // the failure's description
+    QString error; // the failure's description
 };
 
 // Copies `from` to `to` in chunks of 4048 bytes, calling `between` after each chunk (the

@@ -29,8 +29,8 @@ QStringList itemFields(int from, int to) {
 }
 
 QVariantList clientValues(const Client& c) {
-    return {c.code, c.firstName, c.lastName, c.sex, c.age, c.marital, c.education,
-            c.group, c.admition, c.date, c.time, c.interpretation};
+    return {c.code,      c.firstName, c.lastName, c.sex,  c.age,  c.marital,
+            c.education, c.group,     c.admition, c.date, c.time, c.interpretation};
 }
 
 Client clientFrom(const QSqlQuery& q, int offset) {
@@ -72,9 +72,10 @@ bool insertAnswerRow(QSqlDatabase& db, const QString& table, const QString& code
     QStringList marks;
     for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
     QSqlQuery q(db);
-    return run(q, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quoteIdentifier(table), quoted(cols).join(QStringLiteral(", ")),
-                           marks.join(QStringLiteral(", "))),
+    return run(q,
+               QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(quoteIdentifier(table), quoted(cols).join(QStringLiteral(", ")),
+                        marks.join(QStringLiteral(", "))),
                binds, error);
 }
 
@@ -90,7 +91,7 @@ Result notOpen(QSqlDatabase& db) {
                                .arg(detail::filePathOf(db), db.lastError().text()));
 }
 
-}  // namespace
+} // namespace
 
 Clients::Clients(const Store& store) : store_(&store) {}
 
@@ -99,8 +100,9 @@ std::optional<Client> Clients::find(const QString& code) const {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     QString e;
-    if (!run(q, QStringLiteral("SELECT %1 FROM \"IDE\" WHERE \"Code\" = ? ORDER BY rowid LIMIT 1")
-                    .arg(quoted(ideFields()).join(QStringLiteral(", "))),
+    if (!run(q,
+             QStringLiteral("SELECT %1 FROM \"IDE\" WHERE \"Code\" = ? ORDER BY rowid LIMIT 1")
+                 .arg(quoted(ideFields()).join(QStringLiteral(", "))),
              {code}, &e))
         return std::nullopt;
     if (!q.next()) return std::nullopt;
@@ -122,13 +124,16 @@ Result Clients::create(const Client& client) {
         QString e;
         QStringList marks;
         for (int i = 0; i < ideFields().size(); ++i) marks << QStringLiteral("?");
-        if (!run(q, QStringLiteral("INSERT INTO \"IDE\" (%1) VALUES (%2)")
-                        .arg(quoted(ideFields()).join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        if (!run(q,
+                 QStringLiteral("INSERT INTO \"IDE\" (%1) VALUES (%2)")
+                     .arg(quoted(ideFields()).join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                  clientValues(client), &e))
             return Result::failure(QStringLiteral("%1 was not registered (IDE): %2").arg(what, e));
-        if (!insertAnswerRow(db, QStringLiteral("Answer"), client.code, nullptr, itemFields(1, 100), blanks(100), &e))
+        if (!insertAnswerRow(db, QStringLiteral("Answer"), client.code, nullptr, itemFields(1, 100),
+                             blanks(100), &e))
             return Result::failure(QStringLiteral("%1 was not registered (Answer): %2").arg(what, e));
-        if (!insertAnswerRow(db, QStringLiteral("B2"), client.code, &client.group, itemFields(101, 175), blanks(75), &e))
+        if (!insertAnswerRow(db, QStringLiteral("B2"), client.code, &client.group, itemFields(101, 175),
+                             blanks(75), &e))
             return Result::failure(QStringLiteral("%1 was not registered (B2): %2").arg(what, e));
         return Result::success();
     });
@@ -149,13 +154,16 @@ Result Clients::update(const Client& client) {
     binds << client.code;
     QSqlQuery q(db);
     QString e;
-    if (!run(q, QStringLiteral("UPDATE \"IDE\" SET %1 WHERE rowid = %2")
-                    .arg(sets.join(QStringLiteral(", ")), firstRow(QStringLiteral("IDE"))),
+    if (!run(q,
+             QStringLiteral("UPDATE \"IDE\" SET %1 WHERE rowid = %2")
+                 .arg(sets.join(QStringLiteral(", ")), firstRow(QStringLiteral("IDE"))),
              binds, &e))
-        return Result::failure(QStringLiteral("The details of client %1 were not saved: %2").arg(client.code, e));
+        return Result::failure(
+            QStringLiteral("The details of client %1 were not saved: %2").arg(client.code, e));
     if (q.numRowsAffected() == 0)
-        return Result::failure(QStringLiteral("The details of client %1 were not saved: no client has this code")
-                                   .arg(client.code));
+        return Result::failure(
+            QStringLiteral("The details of client %1 were not saved: no client has this code")
+                .arg(client.code));
     return Result::success();
 }
 
@@ -164,12 +172,16 @@ Result Clients::saveInterpretation(const QString& code, const QString& text) {
     if (!db.isOpen()) return notOpen(db);
     QSqlQuery q(db);
     QString e;
-    if (!run(q, QStringLiteral("UPDATE \"IDE\" SET \"Taf\" = ? WHERE rowid = %1").arg(firstRow(QStringLiteral("IDE"))),
+    if (!run(q,
+             QStringLiteral("UPDATE \"IDE\" SET \"Taf\" = ? WHERE rowid = %1")
+                 .arg(firstRow(QStringLiteral("IDE"))),
              {text, code}, &e))
-        return Result::failure(QStringLiteral("The interpretation of client %1 was not saved: %2").arg(code, e));
+        return Result::failure(
+            QStringLiteral("The interpretation of client %1 was not saved: %2").arg(code, e));
     if (q.numRowsAffected() == 0)
         return Result::failure(
-            QStringLiteral("The interpretation of client %1 was not saved: no client has this code").arg(code));
+            QStringLiteral("The interpretation of client %1 was not saved: no client has this code")
+                .arg(code));
     return Result::success();
 }
 
@@ -184,13 +196,17 @@ Result Clients::remove(const QString& code, RowsTouched* removed) {
         for (int i = 0; i < 3; ++i) {
             QSqlQuery q(db);
             QString e;
-            if (!run(q, QStringLiteral("DELETE FROM %1 WHERE rowid = %2").arg(quoteIdentifier(tables[i]), firstRow(tables[i])),
+            if (!run(q,
+                     QStringLiteral("DELETE FROM %1 WHERE rowid = %2")
+                         .arg(quoteIdentifier(tables[i]), firstRow(tables[i])),
                      {code}, &e))
-                return Result::failure(QStringLiteral("Client %1 was not deleted (%2): %3").arg(code, tables[i], e));
+                return Result::failure(
+                    QStringLiteral("Client %1 was not deleted (%2): %3").arg(code, tables[i], e));
             *flags[i] = q.numRowsAffected() > 0;
         }
         if (!done.ide && !done.answer && !done.b2)
-            return Result::failure(QStringLiteral("Client %1 was not deleted: no client has this code").arg(code));
+            return Result::failure(
+                QStringLiteral("Client %1 was not deleted: no client has this code").arg(code));
         return Result::success();
     });
     if (!r) done = {};
@@ -208,8 +224,9 @@ std::optional<ClientAnswers> Clients::answers(const QString& code) const {
         const QString table = itemTable(from);
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!run(q, QStringLiteral("SELECT %1 FROM %2 WHERE \"Code\" = ? ORDER BY rowid LIMIT 1")
-                        .arg(quoted(itemFields(from, to)).join(QStringLiteral(", ")), quoteIdentifier(table)),
+        if (!run(q,
+                 QStringLiteral("SELECT %1 FROM %2 WHERE \"Code\" = ? ORDER BY rowid LIMIT 1")
+                     .arg(quoted(itemFields(from, to)).join(QStringLiteral(", ")), quoteIdentifier(table)),
                  {code}, &e))
             return std::nullopt;
         if (!q.next()) continue;
@@ -235,26 +252,30 @@ Result writeItems(QSqlDatabase& db, const QString& code, int from, int to, const
     QString e;
     QVariantList binds = values;
     binds << code;
-    if (!run(q, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = %3")
-                    .arg(quoteIdentifier(table), sets.join(QStringLiteral(", ")), firstRow(table)),
+    if (!run(q,
+             QStringLiteral("UPDATE %1 SET %2 WHERE rowid = %3")
+                 .arg(quoteIdentifier(table), sets.join(QStringLiteral(", ")), firstRow(table)),
              binds, &e))
-        return Result::failure(QStringLiteral("The answers of client %1 were not saved (%2): %3").arg(code, table, e));
+        return Result::failure(
+            QStringLiteral("The answers of client %1 were not saved (%2): %3").arg(code, table, e));
     if (q.numRowsAffected() > 0) return Result::success();
     q.finish();
     if (!insertAnswerRow(db, table, code, nullptr, fields, values, &e))
-        return Result::failure(QStringLiteral("The answers of client %1 were not saved (%2): %3").arg(code, table, e));
+        return Result::failure(
+            QStringLiteral("The answers of client %1 were not saved (%2): %3").arg(code, table, e));
     return Result::success();
 }
-}  // namespace
+} // namespace
 
 Result Clients::setAnswers(const QString& code, const AnswerSheet& items) {
     for (int n = 1; n <= kItemCount; ++n)
         if (!validAnswer(items[n - 1]))
-            return Result::failure(QStringLiteral("The answers of client %1 were not saved: item %2 holds \"%3\"; "
-                                                  "an answer is 1, 2 or empty")
-                                       .arg(code)
-                                       .arg(n)
-                                       .arg(items[n - 1]));
+            return Result::failure(
+                QStringLiteral("The answers of client %1 were not saved: item %2 holds \"%3\"; "
+                               "an answer is 1, 2 or empty")
+                    .arg(code)
+                    .arg(n)
+                    .arg(items[n - 1]));
     QSqlDatabase db = store_->database(DbFile::Main);
     if (!db.isOpen()) return notOpen(db);
     const QString what = QStringLiteral("The answers of client %1").arg(code);
@@ -262,7 +283,8 @@ Result Clients::setAnswers(const QString& code, const AnswerSheet& items) {
         QString e;
         const int has = hasRow(db, QStringLiteral("IDE"), code, &e);
         if (has < 0) return Result::failure(QStringLiteral("%1 were not saved: %2").arg(what, e));
-        if (has == 0) return Result::failure(QStringLiteral("%1 were not saved: no client has this code").arg(what));
+        if (has == 0)
+            return Result::failure(QStringLiteral("%1 were not saved: no client has this code").arg(what));
         if (Result r = writeItems(db, code, 1, 100, items); !r) return r;
         return writeItems(db, code, kFirstB2Item, kItemCount, items);
     });
@@ -274,8 +296,9 @@ std::optional<QString> Clients::item(const QString& code, int n) const {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     QString e;
-    if (!run(q, QStringLiteral("SELECT %1 FROM %2 WHERE \"Code\" = ? ORDER BY rowid LIMIT 1")
-                    .arg(quoteIdentifier(itemField(n)), quoteIdentifier(itemTable(n))),
+    if (!run(q,
+             QStringLiteral("SELECT %1 FROM %2 WHERE \"Code\" = ? ORDER BY rowid LIMIT 1")
+                 .arg(quoteIdentifier(itemField(n)), quoteIdentifier(itemTable(n))),
              {code}, &e))
         return std::nullopt;
     if (!q.next()) return std::nullopt;
@@ -286,21 +309,26 @@ Result Clients::setItem(const QString& code, int n, const QString& value) {
     if (n < 1 || n > kItemCount)
         return Result::failure(QStringLiteral("Item %1 does not exist; items are 1 to 175").arg(n));
     if (!validAnswer(value))
-        return Result::failure(QStringLiteral("The answer to item %1 of client %2 was not saved: \"%3\" is not 1, 2 or empty")
-                                   .arg(n)
-                                   .arg(code, value));
+        return Result::failure(
+            QStringLiteral("The answer to item %1 of client %2 was not saved: \"%3\" is not 1, 2 or empty")
+                .arg(n)
+                .arg(code, value));
     QSqlDatabase db = store_->database(DbFile::Main);
     if (!db.isOpen()) return notOpen(db);
     QSqlQuery q(db);
     QString e;
     const QString table = itemTable(n);
-    if (!run(q, QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = %3")
-                    .arg(quoteIdentifier(table), quoteIdentifier(itemField(n)), firstRow(table)),
+    if (!run(q,
+             QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = %3")
+                 .arg(quoteIdentifier(table), quoteIdentifier(itemField(n)), firstRow(table)),
              {value, code}, &e))
-        return Result::failure(QStringLiteral("The answer to item %1 of client %2 was not saved: %3").arg(n).arg(code, e));
+        return Result::failure(
+            QStringLiteral("The answer to item %1 of client %2 was not saved: %3").arg(n).arg(code, e));
     if (q.numRowsAffected() == 0)
         return Result::failure(
-            QStringLiteral("The answer to item %1 of client %2 was not saved: the client has no %3 row").arg(n).arg(code, table));
+            QStringLiteral("The answer to item %1 of client %2 was not saved: the client has no %3 row")
+                .arg(n)
+                .arg(code, table));
     return Result::success();
 }
 
@@ -344,14 +372,15 @@ QString incremented(const QString& digits) {
     if (i < 0) s.prepend(QLatin1Char('1'));
     return s;
 }
-}  // namespace
+} // namespace
 
 QString Clients::proposeCode() const {
     QSqlDatabase db = store_->database(DbFile::Main);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     QString e;
-    if (!run(q, QStringLiteral("SELECT \"Code\" FROM \"IDE\" ORDER BY rowid DESC LIMIT 1"), {}, &e) || !q.next())
+    if (!run(q, QStringLiteral("SELECT \"Code\" FROM \"IDE\" ORDER BY rowid DESC LIMIT 1"), {}, &e) ||
+        !q.next())
         return {};
     const QString last = detail::text(q.value(0));
     q.finish();
@@ -373,12 +402,14 @@ Result Clients::readPage(qint64 afterRowId, int limit, QList<Row>& out, qint64& 
     for (int n = 1; n <= kItemCount; ++n)
         cols << (n <= 100 ? QStringLiteral("a.") : QStringLiteral("b.")) + quoteIdentifier(itemField(n));
     // One row per client: the first IDE row of each code, with its first Answer and B2 rows.
-    const QString sql = QStringLiteral(
-        "SELECT i.rowid, a.rowid IS NOT NULL, b.rowid IS NOT NULL, %1 FROM \"IDE\" i "
-        "LEFT JOIN \"Answer\" a ON a.rowid = (SELECT rowid FROM \"Answer\" WHERE \"Code\" = i.\"Code\" ORDER BY rowid LIMIT 1) "
-        "LEFT JOIN \"B2\" b ON b.rowid = (SELECT rowid FROM \"B2\" WHERE \"Code\" = i.\"Code\" ORDER BY rowid LIMIT 1) "
-        "WHERE i.rowid > ? AND i.rowid = (SELECT rowid FROM \"IDE\" WHERE \"Code\" = i.\"Code\" ORDER BY rowid LIMIT 1) "
-        "ORDER BY i.rowid LIMIT ?").arg(cols.join(QStringLiteral(", ")));
+    const QString sql =
+        QStringLiteral(
+            "SELECT i.rowid, a.rowid IS NOT NULL, b.rowid IS NOT NULL, %1 FROM \"IDE\" i "
+            "LEFT JOIN \"Answer\" a ON a.rowid = (SELECT rowid FROM \"Answer\" WHERE \"Code\" = i.\"Code\" ORDER BY rowid LIMIT 1) "
+            "LEFT JOIN \"B2\" b ON b.rowid = (SELECT rowid FROM \"B2\" WHERE \"Code\" = i.\"Code\" ORDER BY rowid LIMIT 1) "
+            "WHERE i.rowid > ? AND i.rowid = (SELECT rowid FROM \"IDE\" WHERE \"Code\" = i.\"Code\" ORDER BY rowid LIMIT 1) "
+            "ORDER BY i.rowid LIMIT ?")
+            .arg(cols.join(QStringLiteral(", ")));
     QSqlQuery q(db);
     q.setForwardOnly(true);
     QString e;
@@ -397,4 +428,4 @@ Result Clients::readPage(qint64 afterRowId, int limit, QList<Row>& out, qint64& 
     return Result::success();
 }
 
-}  // namespace zemtal::data
+} // namespace zemtal::data

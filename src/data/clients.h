@@ -13,18 +13,18 @@ namespace zemtal::data {
 
 // The client's IDE row.
 struct Client {
-    QString code;            // Code
-    QString firstName;       // FName
-    QString lastName;        // LName
-    QString sex;             // Geschlecht
-    QString age;             // Alt
-    QString marital;         // Heiraten
-    QString education;       // Bildung
-    QString group;           // Group
-    QString admition;        // admition (inpatient status)
-    QString date;            // Datum
-    QString time;            // Time
-    QString interpretation;  // Taf
+    QString code;           // Code
+    QString firstName;      // FName
+    QString lastName;       // LName
+    QString sex;            // Geschlecht
+    QString age;            // Alt
+    QString marital;        // Heiraten
+    QString education;      // Bildung
+    QString group;          // Group
+    QString admition;       // admition (inpatient status)
+    QString date;           // Datum
+    QString time;           // Time
+    QString interpretation; // Taf
     bool operator==(const Client&) const = default;
 };
 
@@ -33,8 +33,8 @@ using AnswerSheet = std::array<QString, kItemCount>;
 
 struct ClientAnswers {
     AnswerSheet items;
-    bool hasAnswerRow = false;  // items 1..100 come from a row that exists
-    bool hasB2Row = false;      // items 101..175 likewise
+    bool hasAnswerRow = false; // items 1..100 come from a row that exists
+    bool hasB2Row = false;     // items 101..175 likewise
 };
 
 // Which rows a deletion or repair touched.
@@ -87,7 +87,8 @@ public:
 
     // Every client (the first IDE row of each code) in storage order with its answers,
     // one callback per client (export). The callback returns false to stop.
-    template <typename Fn> Result forEach(Fn&& fn) const;
+    template <typename Fn>
+    Result forEach(Fn&& fn) const;
 
     struct Row {
         Client client;

@@ -82,4 +82,4 @@ QString csvRow(const QStringList& fields) {
     return out.join(QLatin1Char(','));
 }
 
-}  // namespace zemtal::data
+} // namespace zemtal::data

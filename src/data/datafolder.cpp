@@ -23,7 +23,8 @@ QString resolveDataFolder(const QString& commandLineDir) {
     QString dir = commandLineDir;
     if (dir.isEmpty()) dir = qEnvironmentVariable(kDataDirEnv);
     if (dir.isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/ZEMTAL-II");
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+              QStringLiteral("/ZEMTAL-II");
     return QDir::cleanPath(QDir(dir).absolutePath());
 }
 
@@ -38,7 +39,9 @@ QString dataDirArgument(const QStringList& arguments) {
 
 DataFolder::DataFolder(const QString& root) : root_(QDir::cleanPath(QDir(root).absolutePath())) {}
 
-QString DataFolder::path(const QString& name) const { return root_ + QLatin1Char('/') + name; }
+QString DataFolder::path(const QString& name) const {
+    return root_ + QLatin1Char('/') + name;
+}
 
 QString demoFolder() {
     QStringList candidates;
@@ -46,7 +49,8 @@ QString demoFolder() {
     if (!env.isEmpty()) candidates << env;
     if (QCoreApplication::instance()) {
         const QString app = QCoreApplication::applicationDirPath();
-        candidates << app + QStringLiteral("/inventory/demo") << app + QStringLiteral("/../share/zemtal2/inventory/demo");
+        candidates << app + QStringLiteral("/inventory/demo")
+                   << app + QStringLiteral("/../share/zemtal2/inventory/demo");
     }
 #ifdef ZEMTAL2_DEMO_DIR
     candidates << QStringLiteral(ZEMTAL2_DEMO_DIR);
@@ -58,7 +62,9 @@ QString demoFolder() {
 
 namespace {
 
-QString sv(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString sv(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 struct SeedRows {
     QString table;
@@ -83,7 +89,8 @@ bool readPairs(const QString& path, QList<QStringList>& out, QString* error) {
         const QStringList& r = rows[i];
         if (r.size() == 1 && r[0].isEmpty()) continue;
         if (r.size() < 2) {
-            *error = QStringLiteral("%1:%2: two columns expected").arg(QDir::toNativeSeparators(path)).arg(i + 1);
+            *error =
+                QStringLiteral("%1:%2: two columns expected").arg(QDir::toNativeSeparators(path)).arg(i + 1);
             return false;
         }
         out << QStringList{r[0], r[1]};
@@ -132,7 +139,7 @@ bool buildDatabase(const QString& path, DbFile file, const QList<SeedRows>& cont
         }
     }
     QSqlDatabase::removeDatabase(name);
-    if (ok && QFile::exists(path)) {  // someone else seeded it meanwhile: theirs stays
+    if (ok && QFile::exists(path)) { // someone else seeded it meanwhile: theirs stays
         QFile::remove(temp);
         return true;
     }
@@ -150,7 +157,8 @@ bool copyFolder(const QString& from, const QString& to, QString* error) {
         *error = QStringLiteral("cannot create %1").arg(QDir::toNativeSeparators(to));
         return false;
     }
-    const QFileInfoList entries = src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QFileInfoList entries =
+        src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo& e : entries) {
         const QString target = to + QLatin1Char('/') + e.fileName();
         if (e.isDir()) {
@@ -163,7 +171,7 @@ bool copyFolder(const QString& from, const QString& to, QString* error) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir) {
     SeedReport report;
@@ -189,7 +197,8 @@ SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir) {
             SeedRows qus{QStringLiteral("QUS"), {QStringLiteral("ID"), QStringLiteral("MATN")}, {}};
             QString e;
             if (demoDir.isEmpty())
-                report.warnings << QStringLiteral("No demo inventory was found: the item texts (QUS) are empty");
+                report.warnings << QStringLiteral(
+                    "No demo inventory was found: the item texts (QUS) are empty");
             else if (!readPairs(demoFile(QStringLiteral("items.csv")), qus.rows, &e))
                 report.warnings << QStringLiteral("The item texts (QUS) are empty: %1").arg(e);
             content << qus;
@@ -215,9 +224,11 @@ SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir) {
             SeedRows taff{QStringLiteral("Taff"), {QStringLiteral("code"), QStringLiteral("Topp")}, {}};
             QString e;
             if (demoDir.isEmpty())
-                report.warnings << QStringLiteral("No demo inventory was found: the interpretation paragraphs (Taff) are empty");
+                report.warnings << QStringLiteral(
+                    "No demo inventory was found: the interpretation paragraphs (Taff) are empty");
             else if (!readPairs(demoFile(QStringLiteral("interpretation.csv")), taff.rows, &e))
-                report.warnings << QStringLiteral("The interpretation paragraphs (Taff) are empty: %1").arg(e);
+                report.warnings
+                    << QStringLiteral("The interpretation paragraphs (Taff) are empty: %1").arg(e);
             content << taff;
             break;
         }
@@ -244,7 +255,8 @@ SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir) {
             report.warnings << QStringLiteral("No demo inventory was found to copy into %1")
                                    .arg(QDir::toNativeSeparators(inventory));
         } else {
-            const QString temp = inventory + QStringLiteral(".seeding-") + QUuid::createUuid().toString(QUuid::Id128);
+            const QString temp =
+                inventory + QStringLiteral(".seeding-") + QUuid::createUuid().toString(QUuid::Id128);
             QString e;
             if (copyFolder(demoDir, temp, &e) && QDir().rename(temp, inventory)) {
                 report.created << inventory;
@@ -258,4 +270,4 @@ SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir) {
     return report;
 }
 
-}  // namespace zemtal::data
+} // namespace zemtal::data

@@ -55,9 +55,9 @@ private:
 QString demoFolder();
 
 struct SeedReport {
-    QStringList created;   // paths created by this call
-    QStringList problems;  // what could not be created, one sentence each
-    QStringList warnings;  // demo content that was missing or unreadable (tables left empty)
+    QStringList created;  // paths created by this call
+    QStringList problems; // what could not be created, one sentence each
+    QStringList warnings; // demo content that was missing or unreadable (tables left empty)
     bool ok() const { return problems.isEmpty(); }
 };
 

@@ -19,9 +19,13 @@ namespace zemtal::data {
 
 namespace {
 
-QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
 
-std::filesystem::path fsPath(const QString& p) { return std::filesystem::path(p.toStdU16String()); }
+std::filesystem::path fsPath(const QString& p) {
+    return std::filesystem::path(p.toStdU16String());
+}
 
 bool syncFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
@@ -87,32 +91,40 @@ bool copyBytes(const QString& from, const QString& to, QString* error) {
 }
 
 QString tempBeside(const QString& path, const char* tag) {
-    return path + QLatin1Char('.') + QLatin1String(tag) + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128);
+    return path + QLatin1Char('.') + QLatin1String(tag) + QLatin1Char('-') +
+           QUuid::createUuid().toString(QUuid::Id128);
 }
 
 QString layoutName(DbFile layout) {
     switch (layout) {
-    case DbFile::Main: return QStringLiteral("a main database of this program");
-    case DbFile::Exchange: return QStringLiteral("an answer file of this program");
-    case DbFile::Settings: return QStringLiteral("a settings database of this program");
-    case DbFile::Auxiliary: return QStringLiteral("an auxiliary database of this program");
-    case DbFile::Interpretation: return QStringLiteral("an interpretation database of this program");
+    case DbFile::Main:
+        return QStringLiteral("a main database of this program");
+    case DbFile::Exchange:
+        return QStringLiteral("an answer file of this program");
+    case DbFile::Settings:
+        return QStringLiteral("a settings database of this program");
+    case DbFile::Auxiliary:
+        return QStringLiteral("an auxiliary database of this program");
+    case DbFile::Interpretation:
+        return QStringLiteral("an interpretation database of this program");
     }
     return {};
 }
 
-}  // namespace
+} // namespace
 
 Result checkDatabaseFile(const QString& path, DbFile layout) {
     const QFileInfo info(path);
     auto refuse = [&](const QString& why) {
-        return Result::failure(QStringLiteral("The file %1 is not %2: %3.").arg(native(path), layoutName(layout), why));
+        return Result::failure(
+            QStringLiteral("The file %1 is not %2: %3.").arg(native(path), layoutName(layout), why));
     };
     if (!info.exists()) return refuse(QStringLiteral("it does not exist"));
     if (!info.isFile()) return refuse(QStringLiteral("it is not a file"));
     {
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) return refuse(QStringLiteral("it cannot be read (%1)").arg(f.errorString()));
+        if (!f.open(QIODevice::ReadOnly))
+            return refuse(QStringLiteral("it cannot be read (%1)").arg(f.errorString()));
         const QByteArray head = f.read(16);
         if (head.size() < 16 || head != QByteArray("SQLite format 3\0", 16))
             return refuse(QStringLiteral("it is not a database file"));
@@ -172,7 +184,8 @@ Result replaceDatabaseFile(const Store& store, DbFile file, const QString& sourc
         const QFileInfo j(live + QLatin1String(side));
         if (j.exists() && j.size() > 0) {
             QFile::remove(incoming);
-            return fail(QStringLiteral("another program is writing to it (%1 exists)").arg(native(j.filePath())));
+            return fail(
+                QStringLiteral("another program is writing to it (%1 exists)").arg(native(j.filePath())));
         }
     }
 
@@ -182,8 +195,8 @@ Result replaceDatabaseFile(const Store& store, DbFile file, const QString& sourc
         if (!copyBytes(live, previousTemp, &e) || !renameOver(previousTemp, previous, &e)) {
             QFile::remove(previousTemp);
             QFile::remove(incoming);
-            return fail(QStringLiteral("the current file could not be kept as %1 (%2)")
-                            .arg(native(previous), e));
+            return fail(
+                QStringLiteral("the current file could not be kept as %1 (%2)").arg(native(previous), e));
         }
     }
     if (!renameOver(incoming, live, &e)) {
@@ -201,7 +214,8 @@ Result copyDatabaseFile(const Store& store, DbFile file, const QString& target) 
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(store.filePath(file)).absoluteFilePath())
         return fail(QStringLiteral("it would replace the database itself"));
     QSqlDatabase db = store.database(file);
-    if (!db.isOpen()) return fail(QStringLiteral("the database cannot be opened (%1)").arg(db.lastError().text()));
+    if (!db.isOpen())
+        return fail(QStringLiteral("the database cannot be opened (%1)").arg(db.lastError().text()));
     const QString partial = tempBeside(target, "partial");
     {
         QSqlQuery q(db);
@@ -229,4 +243,4 @@ Result copyDatabaseFile(const Store& store, DbFile file, const QString& target) 
     return Result::success();
 }
 
-}  // namespace zemtal::data
+} // namespace zemtal::data

@@ -1,7 +1,7 @@
 #include "data/internal.h"
 
-#include <QSqlError>
 #include <QDir>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
 
@@ -30,8 +30,9 @@ bool run(QSqlQuery& q, const QString& sql, const QVariantList& binds, QString* e
 QString resolveTable(QSqlDatabase& db, const QString& table, QString* error) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!run(q, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
-                               "name = ? COLLATE NOCASE ORDER BY name = ? DESC LIMIT 1"),
+    if (!run(q,
+             QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                            "name = ? COLLATE NOCASE ORDER BY name = ? DESC LIMIT 1"),
              {table, table}, error))
         return {};
     if (q.next()) return q.value(0).toString();
@@ -79,8 +80,8 @@ QString layoutProblem(QSqlDatabase& db, DbFile layout) {
             if (matchColumn(cols, f).isEmpty()) missing << f;
         if (!missing.isEmpty())
             return QStringLiteral("lacks the field%1 %2 in the table %3")
-                .arg(missing.size() > 1 ? QStringLiteral("s") : QString(),
-                     missing.join(QStringLiteral(", ")), t.name);
+                .arg(missing.size() > 1 ? QStringLiteral("s") : QString(), missing.join(QStringLiteral(", ")),
+                     t.name);
         QSqlQuery rowid(db);
         if (!rowid.exec(QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(quoteIdentifier(name))))
             return QStringLiteral("has a table %1 without row numbers").arg(t.name);
@@ -106,7 +107,7 @@ QStringList indexedFields(DbFile file, const QString& table) {
     if (file == DbFile::Interpretation && table == QLatin1String("Taff")) return {"code"};
     return {};
 }
-}  // namespace
+} // namespace
 
 bool createSchema(QSqlDatabase& db, DbFile file, QString* error) {
     QSqlQuery q(db);
@@ -130,4 +131,4 @@ bool createSchema(QSqlDatabase& db, DbFile file, QString* error) {
     return true;
 }
 
-}  // namespace zemtal::data::detail
+} // namespace zemtal::data::detail

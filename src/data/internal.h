@@ -22,7 +22,9 @@ QString layoutProblem(QSqlDatabase& db, DbFile layout);
 bool run(QSqlQuery& q, const QString& sql, const QVariantList& binds, QString* error);
 
 // Reads a value as text: NULL is the empty text.
-inline QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+inline QString text(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString();
+}
 
 // The column name of `field` in columns (matched in any case); empty when absent.
 QString matchColumn(const QStringList& columns, const QString& field);
@@ -33,4 +35,4 @@ QString filePathOf(const QSqlDatabase& db);
 // Creates the file's tables (every field TEXT) and the look-up indexes, in db.
 bool createSchema(QSqlDatabase& db, DbFile file, QString* error);
 
-}  // namespace zemtal::data::detail
+} // namespace zemtal::data::detail

@@ -5,11 +5,17 @@
 namespace zemtal::data::PersianCalendar {
 
 namespace {
-QString fromView(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
-}  // namespace
+QString fromView(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+QString twoDigits(int v) {
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
+} // namespace
 
-QDate epoch() { return QDate(1953, 3, 21); }
+QDate epoch() {
+    return QDate(1953, 3, 21);
+}
 
 bool isLeapYear(int persianYear) {
     const int n = persianYear - 1309;
@@ -23,9 +29,13 @@ bool isLeapYear(int persianYear) {
     return (mod - div) % 4 == 0;
 }
 
-int daysInYear(int persianYear) { return isLeapYear(persianYear) ? 366 : 365; }
+int daysInYear(int persianYear) {
+    return isLeapYear(persianYear) ? 366 : 365;
+}
 
-qint64 daysFromEpoch(const QDate& gregorian) { return epoch().daysTo(gregorian); }
+qint64 daysFromEpoch(const QDate& gregorian) {
+    return epoch().daysTo(gregorian);
+}
 
 std::optional<PersianDate> daysToPersian(qint64 days) {
     if (days < 0) return std::nullopt;
@@ -66,13 +76,19 @@ QString persianDate(const QDate& gregorian, int form) {
     const QString d = QString::number(p->day);
     const QString blank = QStringLiteral(" ");
     switch (form) {
-    case 0: return y + QLatin1Char('/') + twoDigits(p->month) + QLatin1Char('/') + twoDigits(p->day);
-    case 1: return d + blank + monthName(p->month) + blank + y;
-    case 2: return weekdayName(gregorian) + blank + y + QLatin1Char('/') + m + QLatin1Char('/') + d;
-    case 3: return weekdayName(gregorian) + blank + d + blank + monthName(p->month) + blank + y;
-    case 4: return y + QLatin1Char('.') + m + QLatin1Char('.') + d;
-    default: return {};
+    case 0:
+        return y + QLatin1Char('/') + twoDigits(p->month) + QLatin1Char('/') + twoDigits(p->day);
+    case 1:
+        return d + blank + monthName(p->month) + blank + y;
+    case 2:
+        return weekdayName(gregorian) + blank + y + QLatin1Char('/') + m + QLatin1Char('/') + d;
+    case 3:
+        return weekdayName(gregorian) + blank + d + blank + monthName(p->month) + blank + y;
+    case 4:
+        return y + QLatin1Char('.') + m + QLatin1Char('.') + d;
+    default:
+        return {};
     }
 }
 
-}  // namespace zemtal::data::PersianCalendar
+} // namespace zemtal::data::PersianCalendar

@@ -10,8 +10,8 @@ namespace zemtal::data::PersianCalendar {
 
 struct PersianDate {
     int year = 0;
-    int month = 0;  // 1..12
-    int day = 0;    // 1..31
+    int month = 0; // 1..12
+    int day = 0;   // 1..31
     bool operator==(const PersianDate&) const = default;
 };
 
@@ -39,7 +39,7 @@ std::optional<PersianDate> toPersian(const QDate& gregorian);
 // Any other form, an invalid date or a date before the epoch: empty text.
 QString persianDate(const QDate& gregorian, int form = 0);
 
-QString monthName(int month);         // 1..12, else empty
-QString weekdayName(const QDate& d);  // from the Gregorian date, Sunday first
+QString monthName(int month);        // 1..12, else empty
+QString weekdayName(const QDate& d); // from the Gregorian date, Sunday first
 
 } // namespace zemtal::data::PersianCalendar

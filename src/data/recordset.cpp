@@ -13,8 +13,8 @@ RecordSet::RecordSet(const Store& store, DbFile file, const QString& table)
     : store_(&store), file_(file), table_(table) {
     QSqlDatabase d = db();
     if (!d.isOpen()) {
-        setError(QStringLiteral("The database %1 cannot be opened: %2")
-                     .arg(fileName(file), d.lastError().text()));
+        setError(
+            QStringLiteral("The database %1 cannot be opened: %2").arg(fileName(file), d.lastError().text()));
         return;
     }
     QString e;
@@ -34,7 +34,9 @@ RecordSet::RecordSet(const Store& store, DbFile file, const QString& table)
     first();
 }
 
-QSqlDatabase RecordSet::db() const { return store_->database(file_); }
+QSqlDatabase RecordSet::db() const {
+    return store_->database(file_);
+}
 
 QString RecordSet::canonicalField(const QString& field) const {
     const QString c = detail::matchColumn(fields_, field);
@@ -46,7 +48,7 @@ namespace {
 QString sortExpr(const QString& field) {
     return QStringLiteral("COALESCE(%1, '')").arg(quoteIdentifier(field));
 }
-}  // namespace
+} // namespace
 
 QString RecordSet::whereClause(QVariantList& binds, const QString& extra) const {
     QStringList parts;
@@ -83,10 +85,11 @@ bool RecordSet::loadCurrent(const QString& extra, const QVariantList& extraBinds
                     .arg(sortExpr(sortField_), asc ? QStringLiteral("ASC") : QStringLiteral("DESC"), rowDir);
     else
         order = QStringLiteral("rowid ") + rowDir;
-    const QString sql = QStringLiteral("SELECT rowid, %1%2 FROM %3%4 ORDER BY %5 LIMIT 1")
-                            .arg(cols.join(QStringLiteral(", ")),
-                                 sortField_.isEmpty() ? QString() : QStringLiteral(", ") + sortExpr(sortField_),
-                                 quoteIdentifier(table_), where, order);
+    const QString sql =
+        QStringLiteral("SELECT rowid, %1%2 FROM %3%4 ORDER BY %5 LIMIT 1")
+            .arg(cols.join(QStringLiteral(", ")),
+                 sortField_.isEmpty() ? QString() : QStringLiteral(", ") + sortExpr(sortField_),
+                 quoteIdentifier(table_), where, order);
     QSqlQuery q(d);
     q.setForwardOnly(true);
     QString e;
@@ -152,8 +155,12 @@ void RecordSet::clearSort() {
     first();
 }
 
-bool RecordSet::first() { return loadCurrent(QString(), {}, false); }
-bool RecordSet::last() { return loadCurrent(QString(), {}, true); }
+bool RecordSet::first() {
+    return loadCurrent(QString(), {}, false);
+}
+bool RecordSet::last() {
+    return loadCurrent(QString(), {}, true);
+}
 
 bool RecordSet::next() {
     if (!hasCurrent_) {
@@ -227,18 +234,20 @@ Result RecordSet::commit() {
             marks << QStringLiteral("?");
             binds << changes_.value(i, QString(""));
         }
-        if (!run(q, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(quoteIdentifier(table_), cols.join(QStringLiteral(", ")),
-                             marks.join(QStringLiteral(", "))),
+        if (!run(q,
+                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(quoteIdentifier(table_), cols.join(QStringLiteral(", ")),
+                          marks.join(QStringLiteral(", "))),
                  binds, &e)) {
-            const QString msg = QStringLiteral("The new row of %1 (%2) was not saved: %3").arg(table_, fileName(file_), e);
+            const QString msg =
+                QStringLiteral("The new row of %1 (%2) was not saved: %3").arg(table_, fileName(file_), e);
             setError(msg);
             return Result::failure(msg);
         }
         const qint64 id = q.lastInsertId().toLongLong();
         q.finish();
         loadCurrent(QStringLiteral("rowid = ?"), {id}, false);
-        if (!hasCurrent_) {  // saved, but outside the filter: keep showing it
+        if (!hasCurrent_) { // saved, but outside the filter: keep showing it
             rowId_ = id;
             values_.clear();
             for (const QVariant& v : binds) values_ << v.toString();
@@ -246,7 +255,8 @@ Result RecordSet::commit() {
         }
         return Result::success();
     }
-    if (!hasCurrent_) return Result::failure(QStringLiteral("The table %1 has no current row to save").arg(table_));
+    if (!hasCurrent_)
+        return Result::failure(QStringLiteral("The table %1 has no current row to save").arg(table_));
     if (changes_.isEmpty()) return Result::success();
     QStringList sets;
     QVariantList binds;
@@ -255,16 +265,19 @@ Result RecordSet::commit() {
         binds << it.value();
     }
     binds << rowId_;
-    if (!run(q, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                    .arg(quoteIdentifier(table_), sets.join(QStringLiteral(", "))),
+    if (!run(q,
+             QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                 .arg(quoteIdentifier(table_), sets.join(QStringLiteral(", "))),
              binds, &e)) {
-        const QString msg = QStringLiteral("The changes to %1 (%2) were not saved: %3").arg(table_, fileName(file_), e);
+        const QString msg =
+            QStringLiteral("The changes to %1 (%2) were not saved: %3").arg(table_, fileName(file_), e);
         setError(msg);
         return Result::failure(msg);
     }
     if (q.numRowsAffected() == 0) {
-        const QString msg = QStringLiteral("The changes to %1 (%2) were not saved: the row has been deleted meanwhile")
-                                .arg(table_, fileName(file_));
+        const QString msg =
+            QStringLiteral("The changes to %1 (%2) were not saved: the row has been deleted meanwhile")
+                .arg(table_, fileName(file_));
         setError(msg);
         return Result::failure(msg);
     }
@@ -284,11 +297,14 @@ Result RecordSet::remove() {
         values_.clear();
         return Result::success();
     }
-    if (!hasCurrent_) return Result::failure(QStringLiteral("The table %1 has no current row to delete").arg(table_));
+    if (!hasCurrent_)
+        return Result::failure(QStringLiteral("The table %1 has no current row to delete").arg(table_));
     QSqlQuery q(db());
     QString e;
-    if (!run(q, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(table_)), {rowId_}, &e)) {
-        const QString msg = QStringLiteral("The row of %1 (%2) was not deleted: %3").arg(table_, fileName(file_), e);
+    if (!run(q, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(table_)), {rowId_},
+             &e)) {
+        const QString msg =
+            QStringLiteral("The row of %1 (%2) was not deleted: %3").arg(table_, fileName(file_), e);
         setError(msg);
         return Result::failure(msg);
     }
@@ -311,8 +327,9 @@ QList<QStringList> RecordSet::rows(const QStringList& fields, int limit) const {
     const QString where = whereClause(binds);
     QString order = QStringLiteral("rowid");
     if (!sortField_.isEmpty())
-        order = QStringLiteral("%1 %2, rowid").arg(
-            sortExpr(sortField_), sortOrder_ == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+        order = QStringLiteral("%1 %2, rowid")
+                    .arg(sortExpr(sortField_),
+                         sortOrder_ == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC"));
     QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
                       .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(table_), where, order);
     if (limit >= 0) {
@@ -339,12 +356,14 @@ QStringList RecordSet::distinctValues(const QString& field) const {
     const QString f = canonicalField(field);
     if (f.isEmpty()) return out;
     QVariantList binds;
-    const QString where = whereClause(binds, QStringLiteral("COALESCE(%1, '') <> ''").arg(quoteIdentifier(f)));
+    const QString where =
+        whereClause(binds, QStringLiteral("COALESCE(%1, '') <> ''").arg(quoteIdentifier(f)));
     QSqlQuery q(db());
     q.setForwardOnly(true);
     QString e;
-    if (!run(q, QStringLiteral("SELECT DISTINCT %1 FROM %2%3 ORDER BY %1")
-                    .arg(quoteIdentifier(f), quoteIdentifier(table_), where),
+    if (!run(q,
+             QStringLiteral("SELECT DISTINCT %1 FROM %2%3 ORDER BY %1")
+                 .arg(quoteIdentifier(f), quoteIdentifier(table_), where),
              binds, &e)) {
         setError(QStringLiteral("The table %1 of %2 cannot be read: %3").arg(table_, fileName(file_), e));
         return out;
@@ -353,4 +372,4 @@ QStringList RecordSet::distinctValues(const QString& field) const {
     return out;
 }
 
-}  // namespace zemtal::data
+} // namespace zemtal::data

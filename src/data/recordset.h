@@ -25,8 +25,8 @@ public:
     RecordSet(const Store& store, DbFile file, const QString& table);
 
     bool isValid() const { return valid_; }
-    const QString& error() const { return error_; }  // the last failure, empty after success
-    const QString& table() const { return table_; }  // as the file spells it
+    const QString& error() const { return error_; } // the last failure, empty after success
+    const QString& table() const { return table_; } // as the file spells it
     const QStringList& fields() const { return fields_; }
     DbFile file() const { return file_; }
 
@@ -105,8 +105,8 @@ private:
 
     bool hasCurrent_ = false;
     qint64 rowId_ = 0;
-    QString sortKey_;        // sort field's value of the current row
-    QStringList values_;     // current row, column order
+    QString sortKey_;    // sort field's value of the current row
+    QStringList values_; // current row, column order
     QHash<int, QString> changes_;
     bool adding_ = false;
 };

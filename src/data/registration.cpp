@@ -10,7 +10,9 @@
 namespace zemtal::data {
 
 namespace {
-QString sv(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString sv(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 RegistrationRefusal plain(std::string_view text, RegistrationInput focus) {
     return {sv(text::kMessageTitle), sv(text), 1000, focus};
@@ -22,7 +24,7 @@ bool allDigits(const QString& s) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     return true;
 }
-}  // namespace
+} // namespace
 
 std::optional<RegistrationRefusal> checkRegistration(const Client& c, const Clients& clients) {
     using I = RegistrationInput;
@@ -36,7 +38,8 @@ std::optional<RegistrationRefusal> checkRegistration(const Client& c, const Clie
     if (c.group.isEmpty()) return plain(text::kGroupEmpty, I::Group);
     if (c.education.isEmpty()) return plain(text::kEducationEmpty, I::Education);
     if (c.education == sv(text::kEducations[0]))
-        return RegistrationRefusal{sv(text::kEducationTooLowTitle), sv(text::kEducationTooLow), 2000, I::None};
+        return RegistrationRefusal{sv(text::kEducationTooLowTitle), sv(text::kEducationTooLow), 2000,
+                                   I::None};
     if (clients.exists(c.code)) return plain(text::kCodeTaken, I::None);
     // Pasted text can bypass the key filter: a value that is not a whole number is refused
     // like a missing age.
@@ -49,7 +52,9 @@ std::optional<RegistrationRefusal> checkRegistration(const Client& c, const Clie
     return std::nullopt;
 }
 
-QString registrationDate() { return PersianCalendar::persianDate(QDate::currentDate(), 0); }
+QString registrationDate() {
+    return PersianCalendar::persianDate(QDate::currentDate(), 0);
+}
 
 QString registrationTime() {
     // The system's long time format without the time zone.
@@ -58,4 +63,4 @@ QString registrationTime() {
     return QLocale::system().toString(QTime::currentTime(), format.trimmed());
 }
 
-}  // namespace zemtal::data
+} // namespace zemtal::data

@@ -9,14 +9,23 @@
 namespace zemtal::data {
 
 enum class RegistrationInput {
-    Code, FirstName, LastName, Sex, Age, Marital, Inpatient, Group, Education, None
+    Code,
+    FirstName,
+    LastName,
+    Sex,
+    Age,
+    Marital,
+    Inpatient,
+    Group,
+    Education,
+    None
 };
 
 struct RegistrationRefusal {
-    QString title;   // "پيام" unless the check has its own
+    QString title; // "پيام" unless the check has its own
     QString text;
-    int delayMs = 1000;                                  // self-closing box delay
-    RegistrationInput focus = RegistrationInput::None;   // input to focus; None: unchanged
+    int delayMs = 1000;                                // self-closing box delay
+    RegistrationInput focus = RegistrationInput::None; // input to focus; None: unchanged
 };
 
 // Every field filled, education not the first entry of its list, code not taken, age a

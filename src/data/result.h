@@ -6,7 +6,7 @@ namespace zemtal::data {
 
 struct Result {
     bool ok = true;
-    QString error;  // user-facing: names what was not saved / refused and why
+    QString error; // user-facing: names what was not saved / refused and why
 
     explicit operator bool() const { return ok; }
     static Result success() { return {}; }

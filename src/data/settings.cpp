@@ -8,8 +8,10 @@
 namespace zemtal::data {
 
 namespace {
-const QStringList& settingsFields() { return layoutOf(DbFile::Settings).first().fields; }
-}  // namespace
+const QStringList& settingsFields() {
+    return layoutOf(DbFile::Settings).first().fields;
+}
+} // namespace
 
 ClinicSettings loadClinicSettings(const Store& store) {
     ClinicSettings s;
@@ -19,7 +21,9 @@ ClinicSettings loadClinicSettings(const Store& store) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     QString e;
-    if (!detail::run(q, QStringLiteral("SELECT %1 FROM \"Theme\" ORDER BY rowid LIMIT 1").arg(cols.join(QStringLiteral(", "))),
+    if (!detail::run(q,
+                     QStringLiteral("SELECT %1 FROM \"Theme\" ORDER BY rowid LIMIT 1")
+                         .arg(cols.join(QStringLiteral(", "))),
                      {}, &e) ||
         !q.next())
         return s;
@@ -44,14 +48,17 @@ Result saveClinicSettings(const Store& store, const ClinicSettings& s) {
             cols << quoteIdentifier(f);
             marks << QStringLiteral("?");
         }
-        if (!detail::run(q, QStringLiteral("UPDATE \"Theme\" SET %1 WHERE rowid = (SELECT MIN(rowid) FROM \"Theme\")")
-                                .arg(sets.join(QStringLiteral(", "))),
-                         values, &e))
+        if (!detail::run(
+                q,
+                QStringLiteral("UPDATE \"Theme\" SET %1 WHERE rowid = (SELECT MIN(rowid) FROM \"Theme\")")
+                    .arg(sets.join(QStringLiteral(", "))),
+                values, &e))
             return Result::failure(QStringLiteral("The clinic settings were not saved: %1").arg(e));
         if (q.numRowsAffected() > 0) return Result::success();
         q.finish();
-        if (!detail::run(q, QStringLiteral("INSERT INTO \"Theme\" (%1) VALUES (%2)")
-                                .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        if (!detail::run(q,
+                         QStringLiteral("INSERT INTO \"Theme\" (%1) VALUES (%2)")
+                             .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                          values, &e))
             return Result::failure(QStringLiteral("The clinic settings were not saved: %1").arg(e));
         return Result::success();
@@ -70,7 +77,8 @@ bool showLogo(const Store& store) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     QString e;
-    if (!detail::run(q, QStringLiteral("SELECT \"Ch2\" FROM \"Test\" ORDER BY rowid LIMIT 1"), {}, &e) || !q.next())
+    if (!detail::run(q, QStringLiteral("SELECT \"Ch2\" FROM \"Test\" ORDER BY rowid LIMIT 1"), {}, &e) ||
+        !q.next())
         return false;
     return detail::text(q.value(0)).trimmed() == QLatin1String("1");
 }
@@ -81,8 +89,11 @@ Result setShowLogo(const Store& store, bool show) {
     return inTransaction(db, QStringLiteral("The show-logo setting"), [&]() -> Result {
         QSqlQuery q(db);
         QString e;
-        if (!detail::run(q, QStringLiteral("UPDATE \"Test\" SET \"Ch2\" = ? WHERE rowid = (SELECT MIN(rowid) FROM \"Test\")"),
-                         {v}, &e))
+        if (!detail::run(
+                q,
+                QStringLiteral(
+                    "UPDATE \"Test\" SET \"Ch2\" = ? WHERE rowid = (SELECT MIN(rowid) FROM \"Test\")"),
+                {v}, &e))
             return Result::failure(QStringLiteral("The show-logo setting was not saved: %1").arg(e));
         if (q.numRowsAffected() > 0) return Result::success();
         q.finish();
@@ -98,7 +109,8 @@ MainTheme loadMainTheme(const Store& store) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     QString e;
-    if (!detail::run(q, QStringLiteral("SELECT \"Name\", \"Adress\" FROM \"Theme\" ORDER BY rowid LIMIT 1"), {}, &e) ||
+    if (!detail::run(q, QStringLiteral("SELECT \"Name\", \"Adress\" FROM \"Theme\" ORDER BY rowid LIMIT 1"),
+                     {}, &e) ||
         !q.next())
         return t;
     t.name = detail::text(q.value(0));
@@ -106,4 +118,4 @@ MainTheme loadMainTheme(const Store& store) {
     return t;
 }
 
-}  // namespace zemtal::data
+} // namespace zemtal::data

@@ -10,10 +10,10 @@
 namespace zemtal::data {
 
 struct ClinicSettings {
-    QString name;                 // Name
-    QString address;              // Adress
-    std::array<QString, 6> contact;  // T1 e-mail, T2 Telegram, T3 Instagram, T4 web, T5 Twitter, T6 phone
-    QString codeLabel;            // T7
+    QString name;                   // Name
+    QString address;                // Adress
+    std::array<QString, 6> contact; // T1 e-mail, T2 Telegram, T3 Instagram, T4 web, T5 Twitter, T6 phone
+    QString codeLabel;              // T7
     bool operator==(const ClinicSettings&) const = default;
 };
 

@@ -11,14 +11,14 @@ namespace zemtal::data {
 inline constexpr int kSkinCount = 48;
 
 struct SkinPalette {
-    const char* name;        // a short English name ("Teal", "Night blue" ...)
-    const char* window;      // window background
-    const char* text;        // text on the window background
-    const char* base;        // input/list background
-    const char* baseText;    // text in inputs and lists
-    const char* button;      // button background
-    const char* buttonText;  // button text
-    const char* highlight;   // selection and focus background
+    const char* name;       // a short English name ("Teal", "Night blue" ...)
+    const char* window;     // window background
+    const char* text;       // text on the window background
+    const char* base;       // input/list background
+    const char* baseText;   // text in inputs and lists
+    const char* button;     // button background
+    const char* buttonText; // button text
+    const char* highlight;  // selection and focus background
     const char* highlightText;
     const char* border;
 };

@@ -22,8 +22,9 @@ QStringList numbered(int from, int to) {
 
 QList<TableLayout> makeMain() {
     return {
-        {"IDE", {"Code", "FName", "LName", "Geschlecht", "Alt", "Heiraten", "Bildung", "Group",
-                 "admition", "Datum", "Time", "Taf"}},
+        {"IDE",
+         {"Code", "FName", "LName", "Geschlecht", "Alt", "Heiraten", "Bildung", "Group", "admition", "Datum",
+          "Time", "Taf"}},
         {"Answer", QStringList{"Code"} + numbered(1, 100)},
         {"B2", QStringList{"Code", "Group"} + numbered(101, 175)},
         {"QUS", {"ID", "MATN"}},
@@ -39,15 +40,20 @@ QList<TableLayout> makeExchange() {
     };
 }
 
-}  // namespace
+} // namespace
 
 QString fileName(DbFile file) {
     switch (file) {
-    case DbFile::Main: return QString::fromLatin1(kMainDatabaseFile);
-    case DbFile::Settings: return QString::fromLatin1(kSettingsDatabaseFile);
-    case DbFile::Auxiliary: return QString::fromLatin1(kAuxiliaryDatabaseFile);
-    case DbFile::Interpretation: return QString::fromLatin1(kInterpretationDatabaseFile);
-    case DbFile::Exchange: return QString::fromLatin1(kExchangeDatabaseFile);
+    case DbFile::Main:
+        return QString::fromLatin1(kMainDatabaseFile);
+    case DbFile::Settings:
+        return QString::fromLatin1(kSettingsDatabaseFile);
+    case DbFile::Auxiliary:
+        return QString::fromLatin1(kAuxiliaryDatabaseFile);
+    case DbFile::Interpretation:
+        return QString::fromLatin1(kInterpretationDatabaseFile);
+    case DbFile::Exchange:
+        return QString::fromLatin1(kExchangeDatabaseFile);
     }
     return {};
 }
@@ -60,11 +66,16 @@ const QList<TableLayout>& layoutOf(DbFile file) {
     static const QList<TableLayout> interpretation = {{"Taff", {"code", "Topp"}}};
     static const QList<TableLayout> exchange = makeExchange();
     switch (file) {
-    case DbFile::Main: return main;
-    case DbFile::Settings: return settings;
-    case DbFile::Auxiliary: return auxiliary;
-    case DbFile::Interpretation: return interpretation;
-    case DbFile::Exchange: return exchange;
+    case DbFile::Main:
+        return main;
+    case DbFile::Settings:
+        return settings;
+    case DbFile::Auxiliary:
+        return auxiliary;
+    case DbFile::Interpretation:
+        return interpretation;
+    case DbFile::Exchange:
+        return exchange;
     }
     return main;
 }
@@ -75,8 +86,12 @@ const TableLayout* tableLayout(DbFile file, const QString& table) {
     return nullptr;
 }
 
-QString itemTable(int n) { return n <= 100 ? QStringLiteral("Answer") : QStringLiteral("B2"); }
-QString itemField(int n) { return QString::number(n); }
+QString itemTable(int n) {
+    return n <= 100 ? QStringLiteral("Answer") : QStringLiteral("B2");
+}
+QString itemField(int n) {
+    return QString::number(n);
+}
 
 QString quoteIdentifier(const QString& name) {
     QString q = name;
@@ -86,7 +101,9 @@ QString quoteIdentifier(const QString& name) {
 
 Store::Store(const DataFolder& folder) : folder_(folder) {}
 
-QString Store::filePath(DbFile file) const { return folder_.path(fileName(file)); }
+QString Store::filePath(DbFile file) const {
+    return folder_.path(fileName(file));
+}
 
 namespace {
 QString connectionName(const QString& path) {
@@ -94,7 +111,7 @@ QString connectionName(const QString& path) {
         .arg(path)
         .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
 }
-}  // namespace
+} // namespace
 
 QSqlDatabase Store::database(DbFile file) const {
     const QString path = filePath(file);
@@ -187,4 +204,4 @@ void rollbackTransaction(QSqlDatabase& db) {
     q.exec(QStringLiteral("ROLLBACK"));
 }
 
-}  // namespace zemtal::data
+} // namespace zemtal::data

@@ -16,11 +16,11 @@
 namespace zemtal::data {
 
 enum class DbFile {
-    Main,            // DBZEMTAL2.mdb: IDE, Answer, B2, QUS, Theme, sorrrt
-    Settings,        // zemdd.adz: Theme
-    Auxiliary,       // dasm.skn: Test
-    Interpretation,  // Them.skn: Taff
-    Exchange,        // Logo.skn: Answer, B2
+    Main,           // DBZEMTAL2.mdb: IDE, Answer, B2, QUS, Theme, sorrrt
+    Settings,       // zemdd.adz: Theme
+    Auxiliary,      // dasm.skn: Test
+    Interpretation, // Them.skn: Taff
+    Exchange,       // Logo.skn: Answer, B2
 };
 inline constexpr DbFile kAllDbFiles[] = {DbFile::Main, DbFile::Settings, DbFile::Auxiliary,
                                          DbFile::Interpretation, DbFile::Exchange};
@@ -29,8 +29,8 @@ inline constexpr DbFile kAllDbFiles[] = {DbFile::Main, DbFile::Settings, DbFile:
 QString fileName(DbFile file);
 
 struct TableLayout {
-    QString name;        // exact spelling: "IDE", "Answer", "B2", "QUS", "Theme", ...
-    QStringList fields;  // in column order
+    QString name;       // exact spelling: "IDE", "Answer", "B2", "QUS", "Theme", ...
+    QStringList fields; // in column order
 };
 
 // Every table and field of a file.

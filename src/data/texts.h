@@ -19,25 +19,14 @@ inline constexpr std::array<std::string_view, 4> kMaritalStatuses = {
 };
 // Education list; the first entry is refused at registration.
 inline constexpr std::array<std::string_view, 7> kEducations = {
-    "كمتر از سوم راهنمايي",
-    "سوم راهنمايي",
-    "ديپلم ناقص",
-    "ديپلم",
-    "فوق ديپلم",
-    "ليسانس",
+    "كمتر از سوم راهنمايي", "سوم راهنمايي", "ديپلم ناقص", "ديپلم", "فوق ديپلم", "ليسانس",
     "فوق ليسانس و بالاتر",
 };
 // Inpatient status list.
 inline constexpr const auto& kInpatientStatuses = zemtal::kInpatientStatuses;
 // Group letters.
 inline constexpr std::array<std::string_view, 7> kGroups = {
-    "A",
-    "B",
-    "C",
-    "D",
-    "E",
-    "F",
-    "G",
+    "A", "B", "C", "D", "E", "F", "G",
 };
 // The default code label (settings field T7).
 inline constexpr std::string_view kCodeLabel = "کد آزمودني";
@@ -52,38 +41,23 @@ inline constexpr std::string_view kInpatientEmpty = "وضعيت بستري را 
 inline constexpr std::string_view kGroupEmpty = "گروه را مشخص کنيد";
 inline constexpr std::string_view kEducationEmpty = "ميزان تحصيلات آزمودني را وارد کنيد";
 inline constexpr std::string_view kEducationTooLowTitle = "مشکل در تحصيلات آزمودني";
-inline constexpr std::string_view kEducationTooLow = "تحصيلات آزمودني نبايد کمتر از 8 كلاس باشد اين پرسشنامه براي افراد بالاي 8 كلاس ساخته شده است ";
+inline constexpr std::string_view kEducationTooLow =
+    "تحصيلات آزمودني نبايد کمتر از 8 كلاس باشد اين پرسشنامه براي افراد بالاي 8 كلاس ساخته شده است ";
 inline constexpr std::string_view kCodeTaken = "فردديگري با اين کد ثبت شده";
 inline constexpr std::string_view kAgeTooLowTitle = "مشکل در سن آزمودني";
-inline constexpr std::string_view kAgeTooLow = "سن آزمودني کمتر از 18 سال مي باشد و اين پرسشنامه براي افراد بالاي 18 سال ساخته شده است ";
+inline constexpr std::string_view kAgeTooLow =
+    "سن آزمودني کمتر از 18 سال مي باشد و اين پرسشنامه براي افراد بالاي 18 سال ساخته شده است ";
 // The usual message title.
 inline constexpr std::string_view kMessageTitle = "پيام";
 // The digits-only key filter's refusal.
 inline constexpr std::string_view kDigitsOnly = "شما بايد عدد وارد كنيد";
 // Persian month names, months 1 to 12.
 inline constexpr std::array<std::string_view, 12> kMonthNames = {
-    "فروردين",
-    "ارديبهشت",
-    "خرداد",
-    "تير",
-    "مرداد",
-    "شهريور",
-    "مهر",
-    "آبان",
-    "آذر",
-    "دي",
-    "بهمن",
-    "اسفند",
+    "فروردين", "ارديبهشت", "خرداد", "تير", "مرداد", "شهريور", "مهر", "آبان", "آذر", "دي", "بهمن", "اسفند",
 };
 // Weekday names, Sunday first.
 inline constexpr std::array<std::string_view, 7> kWeekdayNames = {
-    "يکشنبه",
-    "دوشنبه",
-    "سه شنبه",
-    "چهارشنبه",
-    "پنجشنبه",
-    "جمعه",
-    "شنبه",
+    "يکشنبه", "دوشنبه", "سه شنبه", "چهارشنبه", "پنجشنبه", "جمعه", "شنبه",
 };
 
 } // namespace zemtal::data::text

@@ -11,7 +11,9 @@
 namespace zemtal {
 namespace {
 
-double value(const ScoreSheet& sheet, Field f) { return leadingNumber(sheet[f]); }
+double value(const ScoreSheet& sheet, Field f) {
+    return leadingNumber(sheet[f]);
+}
 
 // Index of the inpatient status in its list, or -1 for any other text.
 int statusIndex(const std::string& status) {
@@ -21,7 +23,9 @@ int statusIndex(const std::string& status) {
 }
 enum Status { NotInpatient = 0, LessThanWeek = 1, OneToFourWeeks = 2, MoreThanFourWeeks = 3 };
 
-std::string atLeastZero(double v) { return numberText(v < 0 ? 0.0 : v); }
+std::string atLeastZero(double v) {
+    return numberText(v < 0 ? 0.0 : v);
+}
 
 } // namespace
 
@@ -38,12 +42,12 @@ void ApplyAnxietyDysthymiaAdjustment(ScoreSheet& sheet) {
     sheet[Field::TxtDa1] = numberText(excess);
 
     const int status = statusIndex(sheet.client.admition);
-    if (status < 0) return;  // an unknown status lowers nothing and writes nothing more
+    if (status < 0) return; // an unknown status lowers nothing and writes nothing more
 
-    double share, shareC;  // what 2 and 8B lose and what C loses, before the caps
+    double share, shareC; // what 2 and 8B lose and what C loses, before the caps
     int cap, capC;
     if (status == LessThanWeek) {
-        share = shareC = excess;  // E itself, no share fields
+        share = shareC = excess; // E itself, no share fields
         cap = 25;
         capC = 20;
     } else {
@@ -91,8 +95,8 @@ void ApplyDesirabilityDebasementAdjustment(ScoreSheet& sheet) {
 
 void ApplyDenialComplaintAdjustment(ScoreSheet& sheet) {
     // Rank the ten personality BR values from the tables, ascending by numeric value.
-    constexpr std::array<Field, 10> kPersonality = {Field::BR1, Field::BR2, Field::BR3, Field::BR4,
-                                                    Field::BR5, Field::BR6A, Field::BR6B, Field::BR7,
+    constexpr std::array<Field, 10> kPersonality = {Field::BR1,  Field::BR2,  Field::BR3,  Field::BR4,
+                                                    Field::BR5,  Field::BR6A, Field::BR6B, Field::BR7,
                                                     Field::BR8A, Field::BR8B};
     std::array<std::pair<double, int>, 10> ranked;
     for (int i = 0; i < 10; ++i) ranked[i] = {value(sheet, kPersonality[i]), i};
@@ -129,8 +133,7 @@ void ApplyDenialComplaintAdjustment(ScoreSheet& sheet) {
     if (br8b == top || br7 == top || br7 == second) {
         // The complaint correction discards any denial addition.
         for (const Row& row : kRows) sheet[row.part1] = sheet[row.input];
-        for (const Row& row : kRows)
-            sheet[row.part2] = atLeastZero(value(sheet, row.part1) - row.complaint);
+        for (const Row& row : kRows) sheet[row.part2] = atLeastZero(value(sheet, row.part1) - row.complaint);
         sheet[Field::TxtNone] = "1";
     }
     if (sheet[Field::TxtNone] == "2") {
@@ -140,10 +143,9 @@ void ApplyDenialComplaintAdjustment(ScoreSheet& sheet) {
 
     // The final row up to T: the last stage each scale reaches.
     constexpr std::array<Field, 22> kFinalSource = {
-        Field::MV,   Field::BRY,  Field::BRZ,  Field::AF1,  Field::DA2,  Field::AF3,
-        Field::AF4,  Field::AF5,  Field::AF6A, Field::AF6B, Field::AF7,  Field::AF8A,
-        Field::DA8b, Field::DC2S, Field::DC2C, Field::DC2P, Field::DC2A, Field::DC2H,
-        Field::AFN,  Field::DC2D, Field::AFB,  Field::AFT,
+        Field::MV,   Field::BRY,  Field::BRZ, Field::AF1,  Field::DA2,  Field::AF3,  Field::AF4,  Field::AF5,
+        Field::AF6A, Field::AF6B, Field::AF7, Field::AF8A, Field::DA8b, Field::DC2S, Field::DC2C, Field::DC2P,
+        Field::DC2A, Field::DC2H, Field::AFN, Field::DC2D, Field::AFB,  Field::AFT,
     };
     for (int i = 0; i < 22; ++i) sheet[finalField(i)] = sheet[kFinalSource[i]];
 }
@@ -151,12 +153,17 @@ void ApplyDenialComplaintAdjustment(ScoreSheet& sheet) {
 void ApplyInpatientAdjustment(ScoreSheet& sheet) {
     std::array<int, 3> amount{0, 0, 0};
     switch (statusIndex(sheet.client.admition)) {
-    case LessThanWeek: amount = {8, 10, 4}; break;
-    case OneToFourWeeks: amount = {5, 7, 2}; break;
-    default: break;
+    case LessThanWeek:
+        amount = {8, 10, 4};
+        break;
+    case OneToFourWeeks:
+        amount = {5, 7, 2};
+        break;
+    default:
+        break;
     }
-    constexpr std::array<std::pair<Field, Field>, 3> kRows = {{
-        {Field::AF12xSS, Field::AISS}, {Field::AF12xCC, Field::AICC}, {Field::AF12xPP, Field::AIPP}}};
+    constexpr std::array<std::pair<Field, Field>, 3> kRows = {
+        {{Field::AF12xSS, Field::AISS}, {Field::AF12xCC, Field::AICC}, {Field::AF12xPP, Field::AIPP}}};
     for (int i = 0; i < 3; ++i) {
         sheet[kRows[i].second] = numberText(value(sheet, kRows[i].first) + amount[i]);
         sheet[finalField(22 + i)] = sheet[kRows[i].second];

@@ -10,9 +10,13 @@
 namespace zemtal {
 namespace {
 
-double value(const ScoreSheet& sheet, Field f) { return leadingNumber(sheet[f]); }
+double value(const ScoreSheet& sheet, Field f) {
+    return leadingNumber(sheet[f]);
+}
 
-bool integral(double v) { return std::trunc(v) == v && std::fabs(v) < 1e15; }
+bool integral(double v) {
+    return std::trunc(v) == v && std::fabs(v) < 1e15;
+}
 
 // A number of tenths as plain decimal text: 105 -> "10.5", 150 -> "15", -5 -> "-0.5".
 std::string tenthsText(long long tenths) {
@@ -27,7 +31,7 @@ std::string tenthsText(long long tenths) {
 long long roundTenths(long long tenths) {
     long long q = tenths / 10;
     long long r = tenths % 10;
-    if (r < 0) {  // floor division
+    if (r < 0) { // floor division
         r += 10;
         q -= 1;
     }
@@ -37,13 +41,23 @@ long long roundTenths(long long tenths) {
 
 // Correction amounts by X: each band runs up to and including its upper bound.
 constexpr std::array<std::pair<int, int>, 24> kFullCorrection = {{
-    {149, 11}, {159, 10}, {169, 9}, {179, 8}, {189, 7}, {199, 6}, {209, 5}, {219, 4},
-    {229, 3}, {239, 2}, {249, 1}, {400, 0}, {416, -1}, {432, -2}, {448, -3}, {464, -4},
+    {149, 11}, {159, 10}, {169, 9},  {179, 8},  {189, 7},  {199, 6},   {209, 5},   {219, 4},
+    {229, 3},  {239, 2},  {249, 1},  {400, 0},  {416, -1}, {432, -2},  {448, -3},  {464, -4},
     {480, -5}, {496, -6}, {512, -7}, {528, -8}, {544, -9}, {560, -10}, {576, -11}, {590, -12},
 }};
 constexpr std::array<std::pair<int, int>, 12> kHalfCorrection = {{
-    {159, 5}, {179, 4}, {199, 3}, {219, 2}, {239, 1}, {416, 0},
-    {448, -1}, {480, -2}, {512, -3}, {544, -4}, {576, -5}, {590, -6},
+    {159, 5},
+    {179, 4},
+    {199, 3},
+    {219, 2},
+    {239, 1},
+    {416, 0},
+    {448, -1},
+    {480, -2},
+    {512, -3},
+    {544, -4},
+    {576, -5},
+    {590, -6},
 }};
 constexpr int kValidLow = 145;
 constexpr int kValidHigh = 590;
@@ -58,7 +72,7 @@ int correctionAmount(const std::array<std::pair<int, int>, N>& bands, double x) 
 // The first entry that contains the raw score, in table order.
 const BrEntry* findEntry(const BrTable& table, double raw) {
     if (std::trunc(raw) == raw && std::fabs(raw) < 1e9) {
-        const int r = static_cast<int>(raw);  // the usual case: compare whole numbers
+        const int r = static_cast<int>(raw); // the usual case: compare whole numbers
         for (const BrEntry& entry : table.entries)
             if (r >= entry.low && r <= entry.high) return &entry;
         return nullptr;
@@ -80,16 +94,30 @@ void correct(ScoreSheet& sheet, Field from, Field to, int amount) {
 }
 
 constexpr std::array<std::pair<Field, Field>, 16> kFullScales = {{
-    {Field::BR1, Field::AF1}, {Field::BR2, Field::AF2}, {Field::BR3, Field::AF3},
-    {Field::BR4, Field::AF4}, {Field::BR5, Field::AF5}, {Field::BR6A, Field::AF6A},
-    {Field::BR6B, Field::AF6B}, {Field::BR7, Field::AF7}, {Field::BR8A, Field::AF8A},
-    {Field::BR8B, Field::AF8B}, {Field::BRa, Field::AFA}, {Field::BRh, Field::AFH},
-    {Field::brn, Field::AFN}, {Field::BRd, Field::AFD}, {Field::BRb, Field::AFB},
+    {Field::BR1, Field::AF1},
+    {Field::BR2, Field::AF2},
+    {Field::BR3, Field::AF3},
+    {Field::BR4, Field::AF4},
+    {Field::BR5, Field::AF5},
+    {Field::BR6A, Field::AF6A},
+    {Field::BR6B, Field::AF6B},
+    {Field::BR7, Field::AF7},
+    {Field::BR8A, Field::AF8A},
+    {Field::BR8B, Field::AF8B},
+    {Field::BRa, Field::AFA},
+    {Field::BRh, Field::AFH},
+    {Field::brn, Field::AFN},
+    {Field::BRd, Field::AFD},
+    {Field::BRb, Field::AFB},
     {Field::BRt, Field::AFT},
 }};
 constexpr std::array<std::pair<Field, Field>, 6> kHalfScales = {{
-    {Field::BRs, Field::AF12xS}, {Field::BRc, Field::AF12xC}, {Field::BRp, Field::AF12xP},
-    {Field::BRss, Field::AF12xSS}, {Field::BRcc, Field::AF12xCC}, {Field::BRpp, Field::AF12xPP},
+    {Field::BRs, Field::AF12xS},
+    {Field::BRc, Field::AF12xC},
+    {Field::BRp, Field::AF12xP},
+    {Field::BRss, Field::AF12xSS},
+    {Field::BRcc, Field::AF12xCC},
+    {Field::BRpp, Field::AF12xPP},
 }};
 
 } // namespace
@@ -221,7 +249,7 @@ Verdict ApplyDisclosureAdjustment(ScoreSheet& sheet, MessageSink& sink) {
                    text::kReportInvalid});
         sheet.invalidNotice = low ? text::kInvalidLowNotice : text::kInvalidHighNotice;
         sheet.invalidNoticeVisible = true;
-        return verdict;  // the sixteen fields keep what they held
+        return verdict; // the sixteen fields keep what they held
     }
     const int amount = correctionAmount(kFullCorrection, x);
     for (const auto& [from, to] : kFullScales) correct(sheet, from, to, amount);

@@ -43,10 +43,12 @@ struct Heading {
 // Heading slots 0..4, in the order the language switch assigns them.
 const std::array<Heading, 5> kHeadings = {
     Heading{ScaleGroup::ModifyingIndices, "   شاخص هاي اصلاح   ", "MODIFYING INDICES"},
-    Heading{ScaleGroup::SeverePersonalityPathology, " آسيبهاي  شديد شخصيتي   ", "SEVERE PERSONALITY PATHOLOGY"},
+    Heading{ScaleGroup::SeverePersonalityPathology, " آسيبهاي  شديد شخصيتي   ",
+            "SEVERE PERSONALITY PATHOLOGY"},
     Heading{ScaleGroup::ClinicalSyndromes, " سندرمهاي  باليني   ", "CLINICAL SYNDROMES"},
     Heading{ScaleGroup::SevereClinicalSyndromes, " سندرمهاي شديد باليني ", "SEVERE CLINICAL SYNDROMES"},
-    Heading{ScaleGroup::ClinicalPersonalityPatterns, "الگوهاي  باليني  شخصيت  ", "CLINICAL PERSONALITY PATTERNS"},
+    Heading{ScaleGroup::ClinicalPersonalityPatterns, "الگوهاي  باليني  شخصيت  ",
+            "CLINICAL PERSONALITY PATTERNS"},
 };
 
 template <typename Key>
@@ -58,7 +60,9 @@ const Scale* findScale(Key key) {
 
 } // namespace
 
-const std::array<Scale, 26>& scaleCatalogue() { return kScales; }
+const std::array<Scale, 26>& scaleCatalogue() {
+    return kScales;
+}
 
 const Scale* scaleByCode(std::string_view code) {
     return findScale([code](const Scale& s) { return s.code == code; });
@@ -94,6 +98,8 @@ std::string_view headingText(int slot, Lang lang) {
     return lang == Lang::Persian ? h.persian : h.english;
 }
 
-ScaleGroup headingGroup(int slot) { return kHeadings.at(slot).group; }
+ScaleGroup headingGroup(int slot) {
+    return kHeadings.at(slot).group;
+}
 
 } // namespace zemtal

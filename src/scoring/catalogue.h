@@ -19,25 +19,25 @@ enum class ScaleGroup {
 
 struct Scale {
     std::string_view code;
-    int worksheetPos;   // 0..24; -1 for X
-    int chartRow;       // 0..24; -1 for V
-    int nameSlot;       // 0..24; -1 for V
-    std::string_view persianName;  // empty for V
-    std::string_view englishName;  // empty for V
+    int worksheetPos;             // 0..24; -1 for X
+    int chartRow;                 // 0..24; -1 for V
+    int nameSlot;                 // 0..24; -1 for V
+    std::string_view persianName; // empty for V
+    std::string_view englishName; // empty for V
     ScaleGroup group;
 };
 
-inline constexpr int kWorksheetScales = 25;  // V, Y, Z, 1 ... PP
-inline constexpr int kChartRows = 25;        // X, Y, Z, 1 ... PP
+inline constexpr int kWorksheetScales = 25; // V, Y, Z, 1 ... PP
+inline constexpr int kChartRows = 25;       // X, Y, Z, 1 ... PP
 inline constexpr int kItems = 175;
 
 // All 26 entries: V first, then X, then Y, Z, 1 ... PP.
 const std::array<Scale, 26>& scaleCatalogue();
 
-const Scale* scaleByCode(std::string_view code);   // nullptr when unknown
-const Scale& scaleAtWorksheetPos(int pos);          // 0..24
-const Scale& scaleAtChartRow(int row);              // 0..24
-const Scale& scaleAtNameSlot(int slot);             // 0..24
+const Scale* scaleByCode(std::string_view code); // nullptr when unknown
+const Scale& scaleAtWorksheetPos(int pos);       // 0..24
+const Scale& scaleAtChartRow(int row);           // 0..24
+const Scale& scaleAtNameSlot(int slot);          // 0..24
 // Worksheet position of a code, or -1 (X and unknown codes).
 int worksheetPosOf(std::string_view code);
 
@@ -50,11 +50,7 @@ ScaleGroup headingGroup(int slot);
 
 // The five inpatient statuses in list order.
 inline constexpr std::array<std::string_view, 5> kInpatientStatuses = {
-    "غير بستري",
-    "بستري کمتر از يک هفته",
-    "بستري يک تا چهار هفته",
-    "بستري بيشتر از چهار هفته",
-    "نميدانم",
+    "غير بستري", "بستري کمتر از يک هفته", "بستري يک تا چهار هفته", "بستري بيشتر از چهار هفته", "نميدانم",
 };
 inline constexpr std::string_view kSexMale = "مرد";
 inline constexpr std::string_view kSexFemale = "زن";

@@ -20,7 +20,8 @@ void ReportUnanswered(ScoreSheet& sheet, MessageSink& sink) {
         ++count;
     }
     if (!list.empty())
-        sink.show({MessageKind::Warning, kMessageTitle, std::string(text::kUnansweredHead) + "\r\n\r\n" + list});
+        sink.show(
+            {MessageKind::Warning, kMessageTitle, std::string(text::kUnansweredHead) + "\r\n\r\n" + list});
     sheet.unanswered = std::to_string(count);
 }
 

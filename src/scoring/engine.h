@@ -36,7 +36,7 @@ bool RequireInpatientStatus(const ScoreSheet& sheet, MessageSink& sink);
 void ReportUnanswered(ScoreSheet& sheet, MessageSink& sink);
 
 struct QuickScoreResult {
-    bool refused = false;   // empty inpatient status: nothing scored
+    bool refused = false; // empty inpatient status: nothing scored
     Verdict verdict = Verdict::Valid;
 };
 

@@ -16,10 +16,10 @@ namespace zemtal {
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 16u * 1024u * 1024u;
-constexpr int kMaxRaw = 32767;  // raw scores are 16-bit counters
+constexpr int kMaxRaw = 32767; // raw scores are 16-bit counters
 
 struct Record {
-    int line = 0;  // line on which the record starts
+    int line = 0; // line on which the record starts
     std::vector<std::string> fields;
 };
 
@@ -40,10 +40,20 @@ bool validUtf8(std::string_view s) {
         int len = 0;
         unsigned min = 0;
         unsigned cp = 0;
-        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; min = 0x80; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; min = 0x800; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; min = 0x10000; }
-        else return false;
+        if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+            min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+            min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+            min = 0x10000;
+        } else
+            return false;
         if (i + len > n) return false;
         for (int k = 1; k < len; ++k) {
             const auto d = static_cast<unsigned char>(s[i + k]);
@@ -64,8 +74,16 @@ std::optional<Refusal> parseCsv(std::string_view text, std::vector<Record>& out)
     int line = 1;
     while (i < n) {
         // An empty line (LF or CRLF alone) is no record.
-        if (text[i] == '\n') { ++line; ++i; continue; }
-        if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') { ++line; i += 2; continue; }
+        if (text[i] == '\n') {
+            ++line;
+            ++i;
+            continue;
+        }
+        if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') {
+            ++line;
+            i += 2;
+            continue;
+        }
 
         Record rec;
         rec.line = line;
@@ -80,7 +98,11 @@ std::optional<Refusal> parseCsv(std::string_view text, std::vector<Record>& out)
                 while (i < n) {
                     const char c = text[i];
                     if (c == '"') {
-                        if (i + 1 < n && text[i + 1] == '"') { field += '"'; i += 2; continue; }
+                        if (i + 1 < n && text[i + 1] == '"') {
+                            field += '"';
+                            i += 2;
+                            continue;
+                        }
                         ++i;
                         closed = true;
                         break;
@@ -106,7 +128,7 @@ std::optional<Refusal> parseCsv(std::string_view text, std::vector<Record>& out)
                 endOfRecord = true;
             } else if (text[i] == ',') {
                 ++i;
-            } else {  // LF or CRLF
+            } else { // LF or CRLF
                 i += (text[i] == '\r') ? 2 : 1;
                 ++line;
                 endOfRecord = true;
@@ -123,9 +145,8 @@ IntResult parseInt(std::string_view s, int& value) {
     if (s.empty()) return IntResult::Empty;
     const char* first = s.data();
     const char* last = s.data() + s.size();
-    if (*first == '+') ++first;  // from_chars takes '-' but not '+'
-    if (first == last || *first == '+' || (first != s.data() && *first == '-'))
-        return IntResult::NotNumber;
+    if (*first == '+') ++first; // from_chars takes '-' but not '+'
+    if (first == last || *first == '+' || (first != s.data() && *first == '-')) return IntResult::NotNumber;
     const auto [ptr, ec] = std::from_chars(first, last, value);
     if (ec == std::errc::result_out_of_range) return IntResult::TooLarge;
     if (ec != std::errc() || ptr != last) return IntResult::NotNumber;
@@ -133,20 +154,22 @@ IntResult parseInt(std::string_view s, int& value) {
 }
 
 // A number column: refuses empty, non-numeric and out-of-range values.
-std::optional<std::string> readNumber(std::string_view column, std::string_view text, int lo,
-                                      int hi, int& value) {
+std::optional<std::string> readNumber(std::string_view column, std::string_view text, int lo, int hi,
+                                      int& value) {
     switch (parseInt(text, value)) {
-    case IntResult::Empty: return std::string(column) + " is empty";
+    case IntResult::Empty:
+        return std::string(column) + " is empty";
     case IntResult::NotNumber:
         return std::string(column) + " \"" + std::string(text) + "\" is not a whole number";
     case IntResult::TooLarge:
-        return std::string(column) + " " + std::string(text) + " is out of range " +
-               std::to_string(lo) + ".." + std::to_string(hi);
-    case IntResult::Ok: break;
+        return std::string(column) + " " + std::string(text) + " is out of range " + std::to_string(lo) +
+               ".." + std::to_string(hi);
+    case IntResult::Ok:
+        break;
     }
     if (value < lo || value > hi)
-        return std::string(column) + " " + std::to_string(value) + " is out of range " +
-               std::to_string(lo) + ".." + std::to_string(hi);
+        return std::string(column) + " " + std::to_string(value) + " is out of range " + std::to_string(lo) +
+               ".." + std::to_string(hi);
     return std::nullopt;
 }
 
@@ -189,8 +212,7 @@ public:
     std::optional<Refusal> checkColumns(std::size_t columns) const {
         for (std::size_t k = 1; k < records_.size(); ++k) {
             if (records_[k].fields.size() != columns)
-                return Refusal{records_[k].line, "expected " + std::to_string(columns) +
-                                                     " columns, found " +
+                return Refusal{records_[k].line, "expected " + std::to_string(columns) + " columns, found " +
                                                      std::to_string(records_[k].fields.size())};
         }
         return std::nullopt;
@@ -200,8 +222,7 @@ public:
     int lastLine() const { return lastLine_; }
 
     bool fail(int line, const std::string& reason) {
-        error_ = line > 0 ? path_ + ":" + std::to_string(line) + ": " + reason
-                          : path_ + ": " + reason;
+        error_ = line > 0 ? path_ + ":" + std::to_string(line) + ": " + reason : path_ + ": " + reason;
         return false;
     }
     const std::string& error() const { return error_; }
@@ -229,8 +250,15 @@ private:
 
 bool loadKey(const std::filesystem::path& dir, Inventory& inv, std::string& error) {
     CsvFile file(dir, "item_key.csv");
-    if (!file.load({"scale", "item", "keyed", "weight"})) { error = file.error(); return false; }
-    if (auto bad = file.checkColumns(4)) { file.fail(bad->line, bad->reason); error = file.error(); return false; }
+    if (!file.load({"scale", "item", "keyed", "weight"})) {
+        error = file.error();
+        return false;
+    }
+    if (auto bad = file.checkColumns(4)) {
+        file.fail(bad->line, bad->reason);
+        error = file.error();
+        return false;
+    }
     const auto& recs = file.records();
     inv.key.reserve(recs.size());
     for (std::size_t k = 1; k < recs.size(); ++k) {
@@ -243,7 +271,9 @@ bool loadKey(const std::filesystem::path& dir, Inventory& inv, std::string& erro
             return false;
         }
         if (auto why = readNumber("item", r.fields[1], 1, kItems, e.item)) {
-            file.fail(r.line, *why); error = file.error(); return false;
+            file.fail(r.line, *why);
+            error = file.error();
+            return false;
         }
         if (r.fields[2] != "1" && r.fields[2] != "2") {
             file.fail(r.line, "keyed answer \"" + r.fields[2] + "\" is neither 1 nor 2");
@@ -252,11 +282,17 @@ bool loadKey(const std::filesystem::path& dir, Inventory& inv, std::string& erro
         }
         e.keyed = r.fields[2][0];
         if (auto why = readNumber("weight", r.fields[3], 1, 3, e.weight)) {
-            file.fail(r.line, *why); error = file.error(); return false;
+            file.fail(r.line, *why);
+            error = file.error();
+            return false;
         }
         inv.key.push_back(e);
     }
-    if (inv.key.empty()) { file.fail(file.lastLine(), "no key entries"); error = file.error(); return false; }
+    if (inv.key.empty()) {
+        file.fail(file.lastLine(), "no key entries");
+        error = file.error();
+        return false;
+    }
     return true;
 }
 
@@ -284,9 +320,12 @@ bool loadTables(const std::filesystem::path& dir, Inventory& inv, std::string& e
         const Record& r = recs[k];
         const auto& f = r.fields;
         int sex;
-        if (f[0] == "M") sex = 0;
-        else if (f[0] == "F") sex = 1;
-        else return refuse(r.line, "sex \"" + f[0] + "\" is neither M nor F");
+        if (f[0] == "M")
+            sex = 0;
+        else if (f[0] == "F")
+            sex = 1;
+        else
+            return refuse(r.line, "sex \"" + f[0] + "\" is neither M nor F");
         const int pos = worksheetPosOf(f[1]);
         if (pos < 1) return refuse(r.line, "unknown scale code \"" + f[1] + "\"");
         BrTable& table = inv.tables[sex][pos];
@@ -300,8 +339,8 @@ bool loadTables(const std::filesystem::path& dir, Inventory& inv, std::string& e
             if (auto why = readNumber("low", f[3], 0, kMaxRaw, e.low)) return refuse(r.line, *why);
             if (auto why = readNumber("high", f[4], 0, kMaxRaw, e.high)) return refuse(r.line, *why);
             if (e.low > e.high)
-                return refuse(r.line, "low " + std::to_string(e.low) + " is above high " +
-                                          std::to_string(e.high));
+                return refuse(r.line,
+                              "low " + std::to_string(e.low) + " is above high " + std::to_string(e.high));
             if (!f[6].empty()) return refuse(r.line, "notice must be empty in an entry");
             e.br = br;
             table.entries.push_back(e);
@@ -330,8 +369,7 @@ bool loadTables(const std::filesystem::path& dir, Inventory& inv, std::string& e
     for (int sex = 0; sex < 2; ++sex) {
         for (int pos = 1; pos < kWorksheetScales; ++pos) {
             const BrTable& t = inv.tables[sex][pos];
-            if (!firstLine[sex][pos])
-                return refuse(file.lastLine(), "missing table " + tableName(sex, pos));
+            if (!firstLine[sex][pos]) return refuse(file.lastLine(), "missing table " + tableName(sex, pos));
             if (!hasCeiling[sex][pos])
                 return refuse(firstLine[sex][pos], "table " + tableName(sex, pos) + " has no ceiling rule");
             if (t.entries.empty())
@@ -343,7 +381,10 @@ bool loadTables(const std::filesystem::path& dir, Inventory& inv, std::string& e
 
 bool loadDisclosure(const std::filesystem::path& dir, Inventory& inv, std::string& error) {
     CsvFile file(dir, "disclosure_br.csv");
-    if (!file.load({"low", "high", "br"})) { error = file.error(); return false; }
+    if (!file.load({"low", "high", "br"})) {
+        error = file.error();
+        return false;
+    }
     auto refuse = [&](int line, const std::string& reason) {
         file.fail(line, reason);
         error = file.error();
@@ -359,8 +400,8 @@ bool loadDisclosure(const std::filesystem::path& dir, Inventory& inv, std::strin
         if (auto why = readNumber("high", r.fields[1], 0, 100000, b.high)) return refuse(r.line, *why);
         if (auto why = readNumber("br", r.fields[2], 0, 100, b.br)) return refuse(r.line, *why);
         if (b.low > b.high)
-            return refuse(r.line, "low " + std::to_string(b.low) + " is above high " +
-                                      std::to_string(b.high));
+            return refuse(r.line,
+                          "low " + std::to_string(b.low) + " is above high " + std::to_string(b.high));
         if (!inv.disclosure.empty()) {
             const DisclosureBand& prev = inv.disclosure.back();
             if (b.low <= prev.high && b.high >= prev.low)

@@ -13,10 +13,10 @@
 namespace zemtal {
 
 struct KeyEntry {
-    int scale;    // worksheet position 0..24
-    int item;     // 1..175
-    char keyed;   // '1' or '2'
-    int weight;   // 1, 2 or 3
+    int scale;  // worksheet position 0..24
+    int item;   // 1..175
+    char keyed; // '1' or '2'
+    int weight; // 1, 2 or 3
 };
 
 struct BrEntry {
@@ -26,13 +26,13 @@ struct BrEntry {
 };
 
 struct BrRule {
-    int bound;           // floor: applies below it; ceiling: applies above it
+    int bound; // floor: applies below it; ceiling: applies above it
     int br;
-    std::string notice;  // empty: nothing shown
+    std::string notice; // empty: nothing shown
 };
 
 struct BrTable {
-    std::vector<BrEntry> entries;  // tried in order, the first that contains the raw score wins
+    std::vector<BrEntry> entries; // tried in order, the first that contains the raw score wins
     std::optional<BrRule> floor;
     BrRule ceiling{};
 };
@@ -55,26 +55,26 @@ struct PreparedInventory {
     std::vector<std::array<std::array<std::uint16_t, 32>, 3>> weights;
     // The outcome of a BR table for each whole raw score 0 .. size - 1.
     struct Cell {
-        std::int16_t br;        // below 0: nothing applies, the field keeps its text
-        std::uint8_t notices;   // 1: the floor notice, 2: the ceiling notice (both: floor first)
+        std::int16_t br;      // below 0: nothing applies, the field keeps its text
+        std::uint8_t notices; // 1: the floor notice, 2: the ceiling notice (both: floor first)
     };
-    std::array<std::array<std::vector<Cell>, 25>, 2> cells;  // [sex][worksheet position]
+    std::array<std::array<std::vector<Cell>, 25>, 2> cells; // [sex][worksheet position]
 };
 
 struct Inventory {
-    std::vector<KeyEntry> key;  // loaded in item order (stable); the file's row order is free
+    std::vector<KeyEntry> key; // loaded in item order (stable); the file's row order is free
     // tables[sex][worksheet position]; position 0 (V) is unused.
     std::array<std::array<BrTable, 25>, 2> tables;
-    std::vector<DisclosureBand> disclosure;  // ascending, contiguous
+    std::vector<DisclosureBand> disclosure; // ascending, contiguous
     bool demo = false;
-    std::shared_ptr<const PreparedInventory> prepared;  // null: scoring searches the tables
+    std::shared_ptr<const PreparedInventory> prepared; // null: scoring searches the tables
 
     const BrTable& table(Sex sex, int pos) const { return tables[static_cast<int>(sex)][pos]; }
 };
 
 struct InventoryLoad {
     std::optional<Inventory> inventory;
-    std::string error;  // "file:line: reason" when refused
+    std::string error; // "file:line: reason" when refused
 };
 
 // Loads and validates the three files; refuses a malformed file with file, line and reason.

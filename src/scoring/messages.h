@@ -12,10 +12,10 @@ inline constexpr const char* kAppTitle = "ZEMTAL-II";
 inline constexpr const char* kMessageTitle = "پيام";
 
 enum class MessageKind {
-    AutoNotice,   // plain box titled "پيام" that closes itself after about one second
-    Information,  // information icon, OK button, waits for the user
-    Warning,      // exclamation icon, OK button, waits for the user
-    Plain,        // no icon, OK button, waits for the user
+    AutoNotice,  // plain box titled "پيام" that closes itself after about one second
+    Information, // information icon, OK button, waits for the user
+    Warning,     // exclamation icon, OK button, waits for the user
+    Plain,       // no icon, OK button, waits for the user
 };
 
 struct Message {

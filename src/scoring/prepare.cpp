@@ -9,7 +9,7 @@
 namespace zemtal {
 namespace {
 
-constexpr int kLargestLookedUpRaw = 4095;  // higher raw scores are rare enough to search for
+constexpr int kLargestLookedUpRaw = 4095; // higher raw scores are rare enough to search for
 
 } // namespace
 
@@ -21,7 +21,7 @@ void prepareInventory(Inventory& inventory) {
     for (const KeyEntry& entry : inventory.key) {
         if (entry.item < 1 || entry.item > kItems || entry.scale < 0 || entry.scale >= kWorksheetScales ||
             (entry.keyed != '1' && entry.keyed != '2'))
-            return;  // not a key the loader would accept: scoring searches it instead
+            return; // not a key the loader would accept: scoring searches it instead
         std::uint16_t& slot = prepared->weights[entry.item][entry.keyed - '0'][entry.scale];
         if (entry.weight < 0 || slot + entry.weight > std::numeric_limits<std::uint16_t>::max()) return;
         slot = static_cast<std::uint16_t>(slot + entry.weight);
@@ -43,7 +43,7 @@ void prepareInventory(Inventory& inventory) {
                     static_cast<std::int16_t>(out.applied ? out.br : -1),
                     static_cast<std::uint8_t>((out.floorNotice ? 1 : 0) | (out.ceilingNotice ? 2 : 0))};
             }
-            if (fits) prepared->cells[sex][pos] = std::move(cells);  // else: searched per client
+            if (fits) prepared->cells[sex][pos] = std::move(cells); // else: searched per client
         }
     }
     inventory.prepared = std::move(prepared);

@@ -10,7 +10,7 @@ namespace zemtal {
 void ScoreRaw(ScoreSheet& sheet, const Inventory& inventory) {
     // An answer scores only when its text is exactly "1" or "2"; anything else
     // (empty, " 1", a letter) scores nothing on any scale.
-    std::array<std::uint8_t, kItems + 1> code{};  // 1 for "1", 2 for "2", 0 otherwise
+    std::array<std::uint8_t, kItems + 1> code{}; // 1 for "1", 2 for "2", 0 otherwise
     for (int n = 1; n <= kItems; ++n) {
         const std::string& text = sheet.answer(n);
         code[n] = (text.size() == 1 && (text[0] == '1' || text[0] == '2')) ? text[0] - '0' : 0;
@@ -32,8 +32,7 @@ void ScoreRaw(ScoreSheet& sheet, const Inventory& inventory) {
             counter[entry.scale] = static_cast<std::int16_t>(
                 counter[entry.scale] + entry.weight * (code[entry.item] == entry.keyed - '0'));
     }
-    for (int pos = 0; pos < kWorksheetScales; ++pos)
-        sheet[rawField(pos)] = std::to_string(counter[pos]);
+    for (int pos = 0; pos < kWorksheetScales; ++pos) sheet[rawField(pos)] = std::to_string(counter[pos]);
 }
 
 } // namespace zemtal

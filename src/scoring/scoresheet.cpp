@@ -14,11 +14,15 @@ constexpr std::string_view kFieldNames[] = {
 };
 static_assert(std::size(kFieldNames) == static_cast<std::size_t>(kFieldCount));
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 } // namespace
 
-std::string_view fieldName(Field f) { return kFieldNames[static_cast<int>(f)]; }
+std::string_view fieldName(Field f) {
+    return kFieldNames[static_cast<int>(f)];
+}
 
 std::optional<Field> fieldByName(std::string_view name) {
     for (int i = 0; i < kFieldCount; ++i)
@@ -30,8 +34,8 @@ void ScoreSheet::clear() {
     auto emptyRange = [this](Field first, Field last) {
         for (int i = static_cast<int>(first); i <= static_cast<int>(last); ++i) fields_[i].clear();
     };
-    emptyRange(Field::MV, Field::BRpp);      // raw scores and BR from table
-    emptyRange(Field::AF1, Field::BRNN24);   // the seven adjustment stages and the final row
+    emptyRange(Field::MV, Field::BRpp);    // raw scores and BR from table
+    emptyRange(Field::AF1, Field::BRNN24); // the seven adjustment stages and the final row
     invalidNoticeVisible = false;
 }
 
@@ -46,7 +50,7 @@ double leadingNumber(std::string_view text) {
     bool negative = false, signSeen = false, digitSeen = false, pointSeen = false;
     unsigned long long mantissa = 0;
     int digits = 0, decimals = 0;
-    std::string longForm;  // only for more digits than a 64-bit mantissa holds exactly
+    std::string longForm; // only for more digits than a 64-bit mantissa holds exactly
     for (char c : text) {
         if (isBlank(c)) continue;
         if ((c == '-' || c == '+') && !signSeen && !digitSeen && !pointSeen) {
@@ -61,7 +65,7 @@ double leadingNumber(std::string_view text) {
                 if (mantissa != 0) ++digits;
                 if (pointSeen) ++decimals;
             } else if (!pointSeen) {
-                longForm.push_back(c);  // more integer digits than are held exactly
+                longForm.push_back(c); // more integer digits than are held exactly
             }
         } else if (c == '.' && !pointSeen) {
             pointSeen = true;
@@ -77,7 +81,7 @@ double leadingNumber(std::string_view text) {
         value = value * std::pow(10.0, static_cast<double>(longForm.size())) + tail;
     }
     // Both operands are exact, so the quotient is the nearest double to the decimal.
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+    static constexpr double kPowers[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
                                          1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
     if (decimals > 0) value /= kPowers[decimals];
     return negative ? -value : value;

@@ -12,48 +12,99 @@ namespace zemtal {
 
 // Every named field of the sheet (id, name). Order: stages in chain order, then the
 // final row, then the working fields.
-#define ZEMTAL_SHEET_FIELDS(F) \
-    F(MV, "MV") F(MY, "MY") F(MZ, "MZ") F(M1, "M1") F(M2, "M2") F(M3, "M3") F(M4, "M4") \
-    F(M5, "M5") F(M6A, "M6A") F(M6B, "M6B") F(M7, "M7") F(M8A, "M8A") F(M8B, "M8B") \
-    F(MS, "MS") F(MC, "MC") F(MP, "MP") F(MA, "MA") F(MH, "MH") F(MN, "MN") F(MD, "MD") \
-    F(MB, "MB") F(MT, "MT") F(MSS, "MSS") F(MCC, "MCC") F(MPP, "MPP") \
-    F(BRY, "BRY") F(BRZ, "BRZ") F(BR1, "BR1") F(BR2, "BR2") F(BR3, "BR3") F(BR4, "BR4") \
-    F(BR5, "BR5") F(BR6A, "BR6A") F(BR6B, "BR6B") F(BR7, "BR7") F(BR8A, "BR8A") \
-    F(BR8B, "BR8B") F(BRs, "BRs") F(BRc, "BRc") F(BRp, "BRp") F(BRa, "BRa") F(BRh, "BRh") \
-    F(brn, "brn") F(BRd, "BRd") F(BRb, "BRb") F(BRt, "BRt") F(BRss, "BRss") \
-    F(BRcc, "BRcc") F(BRpp, "BRpp") \
-    F(Txtx, "Txtx") F(TxtBRx, "TxtBRx") \
-    F(AF1, "AF1") F(AF2, "AF2") F(AF3, "AF3") F(AF4, "AF4") F(AF5, "AF5") F(AF6A, "AF6A") \
-    F(AF6B, "AF6B") F(AF7, "AF7") F(AF8A, "AF8A") F(AF8B, "AF8B") F(AFA, "AFA") \
-    F(AFH, "AFH") F(AFN, "AFN") F(AFD, "AFD") F(AFB, "AFB") F(AFT, "AFT") \
-    F(AF12xS, "AF12xS") F(AF12xC, "AF12xC") F(AF12xP, "AF12xP") F(AF12xSS, "AF12xSS") \
-    F(AF12xCC, "AF12xCC") F(AF12xPP, "AF12xPP") \
-    F(DA2, "DA2") F(DA8b, "DA8b") F(DAC, "DAC") \
-    F(DDS, "DDS") F(DDC, "DDC") F(DDA, "DDA") F(DDH, "DDH") F(DDD, "DDD") \
-    F(DCS, "DCS") F(DCC, "DCC") F(DCP, "DCP") F(DCA, "DCA") F(DCH, "DCH") F(DCD, "DCD") \
-    F(DC2S, "DC2S") F(DC2C, "DC2C") F(DC2P, "DC2P") F(DC2A, "DC2A") F(DC2H, "DC2H") \
-    F(DC2D, "DC2D") \
-    F(AISS, "AISS") F(AICC, "AICC") F(AIPP, "AIPP") \
-    F(BRNN0, "BRNN(0)") F(BRNN1, "BRNN(1)") F(BRNN2, "BRNN(2)") F(BRNN3, "BRNN(3)") \
-    F(BRNN4, "BRNN(4)") F(BRNN5, "BRNN(5)") F(BRNN6, "BRNN(6)") F(BRNN7, "BRNN(7)") \
-    F(BRNN8, "BRNN(8)") F(BRNN9, "BRNN(9)") F(BRNN10, "BRNN(10)") F(BRNN11, "BRNN(11)") \
-    F(BRNN12, "BRNN(12)") F(BRNN13, "BRNN(13)") F(BRNN14, "BRNN(14)") \
-    F(BRNN15, "BRNN(15)") F(BRNN16, "BRNN(16)") F(BRNN17, "BRNN(17)") \
-    F(BRNN18, "BRNN(18)") F(BRNN19, "BRNN(19)") F(BRNN20, "BRNN(20)") \
-    F(BRNN21, "BRNN(21)") F(BRNN22, "BRNN(22)") F(BRNN23, "BRNN(23)") \
-    F(BRNN24, "BRNN(24)") \
-    F(TxtDa0, "TxtDa(0)") F(TxtDa1, "TxtDa(1)") F(TxtDa2, "TxtDa(2)") \
-    F(TxtDar, "TxtDar") F(TxtDar2, "TxtDar2") \
-    F(BRh1_0, "BRh1(0)") F(BRh1_1, "BRh1(1)") F(BRh1_2, "BRh1(2)") F(BRh1_3, "BRh1(3)") \
-    F(BRh1_4, "BRh1(4)") F(BRh1_5, "BRh1(5)") F(BRh1_6, "BRh1(6)") F(BRh1_7, "BRh1(7)") \
-    F(BRh1_8, "BRh1(8)") F(BRh1_9, "BRh1(9)") \
-    F(TxtNone, "TxtNone")
+#define ZEMTAL_SHEET_FIELDS(F)                                                                                                     \
+    F(MV, "MV")                                                                                                                    \
+    F(MY, "MY") F(MZ, "MZ") F(M1, "M1") F(M2, "M2") F(M3, "M3") F(M4, "M4") F(M5, "M5") F(M6A, "M6A") F(                           \
+        M6B, "M6B") F(M7, "M7") F(M8A, "M8A") F(M8B, "M8B") F(MS, "MS") F(MC, "MC") F(MP, "MP") F(MA, "MA")                        \
+        F(MH, "MH") F(MN, "MN") F(MD, "MD") F(MB, "MB") F(MT, "MT") F(MSS, "MSS") F(MCC, "MCC") F(                                 \
+            MPP, "MPP") F(BRY, "BRY") F(BRZ, "BRZ") F(BR1, "BR1") F(BR2, "BR2") F(BR3, "BR3") F(BR4, "BR4")                        \
+            F(BR5, "BR5") F(BR6A, "BR6A") F(BR6B, "BR6B") F(BR7, "BR7") F(BR8A, "BR8A") F(BR8B, "BR8B") F(                         \
+                BRs, "BRs") F(BRc, "BRc") F(BRp, "BRp") F(BRa, "BRa") F(BRh, "BRh") F(brn, "brn") F(BRd, "BRd") F(BRb, "BRb")      \
+                F(BRt, "BRt") F(BRss, "BRss") F(BRcc, "BRcc") F(BRpp, "BRpp") F(Txtx, "Txtx") F(TxtBRx, "TxtBRx") F(AF1, "AF1") F( \
+                    AF2, "AF2") F(AF3, "AF3")                                                                                      \
+                    F(AF4, "AF4") F(                                                                                               \
+                        AF5,                                                                                                       \
+                        "AF5") F(AF6A,                                                                                             \
+                                 "AF6A") F(AF6B, "AF6B")                                                                           \
+                        F(AF7, "AF7") F(AF8A, "AF8A") F(AF8B, "AF8B") F(AFA, "AFA") F(AFH, "AFH") F(AFN, "AFN") F(                 \
+                            AFD, "AFD") F(AFB, "AFB")                                                                              \
+                            F(AFT, "AFT") F(AF12xS, "AF12xS") F(AF12xC, "AF12xC") F(AF12xP, "AF12xP") F(                           \
+                                AF12xSS, "AF12xSS") F(AF12xCC, "AF12xCC")                                                          \
+                                F(AF12xPP, "AF12xPP") F(                                                                           \
+                                    DA2,                                                                                           \
+                                    "DA2") F(DA8b,                                                                                 \
+                                             "DA8b") F(DAC, "DAC")                                                                 \
+                                    F(DDS, "DDS") F(                                                                               \
+                                        DDC, "DDC") F(DDA, "DDA")                                                                  \
+                                        F(DDH, "DDH") F(                                                                           \
+                                            DDD, "DDD") F(DCS, "DCS")                                                              \
+                                            F(DCC, "DCC") F(                                                                       \
+                                                DCP, "DCP") F(DCA, "DCA")                                                          \
+                                                F(DCH, "DCH") F(                                                                   \
+                                                    DCD,                                                                           \
+                                                    "DCD") F(DC2S,                                                                 \
+                                                             "DC2S") F(DC2C,                                                       \
+                                                                       "DC2C") F(DC2P,                                             \
+                                                                                 "DC2P") F(DC2A,                                   \
+                                                                                           "DC2A") F(DC2H,                         \
+                                                                                                     "DC2H") F(DC2D,               \
+                                                                                                               "DC2D")             \
+                                                    F(AISS,                                                                        \
+                                                      "AISS") F(AICC, "AICC")                                                      \
+                                                        F(                                                                         \
+                                                            AIPP,                                                                  \
+                                                            "AIPP") F(BRNN0, "BRNN(0)") F(BRNN1, "BRNN(1)")                        \
+                                                            F(                                                                     \
+                                                                BRNN2,                                                             \
+                                                                "BRNN(2)") F(BRNN3,                                                \
+                                                                             "BRNN(3)") F(BRNN4, "BRNN(4)")                        \
+                                                                F(                                                                 \
+                                                                    BRNN5,                                                         \
+                                                                    "BRNN(5)") F(BRNN6,                                            \
+                                                                                 "BRNN(6)") F(BRNN7, "BRNN(7)")                    \
+                                                                    F(                                                             \
+                                                                        BRNN8,                                                     \
+                                                                        "BRNN(8)") F(BRNN9,                                        \
+                                                                                     "BRNN(9)") F(BRNN10, "BRNN(10)")              \
+                                                                        F(BRNN11, "BRNN(11)") F(BRNN12, "BRNN(12)") F(             \
+                                                                            BRNN13,                                                \
+                                                                            "BRNN(13)") F(BRNN14, "BRNN(14)")                      \
+                                                                            F(BRNN15, "BRNN(15)") F(                               \
+                                                                                BRNN16,                                            \
+                                                                                "BRNN(16)") F(BRNN17, "BRNN(17)")                  \
+                                                                                F(BRNN18, "BRNN(18)") F(BRNN19, "BRNN(19)") F(     \
+                                                                                    BRNN20,                                        \
+                                                                                    "BRNN(20)") F(BRNN21, "BRNN(21)")              \
+                                                                                    F(BRNN22, "BRNN(22)") F(BRNN23, "BRNN(23)") F( \
+                                                                                        BRNN24,                                    \
+                                                                                        "BRNN(24)") F(TxtDa0, "TxtDa(0)")          \
+                                                                                        F(TxtDa1, "TxtDa(1)") F(                   \
+                                                                                            TxtDa2,                                \
+                                                                                            "TxtDa(2)") F(TxtDar, "TxtDar")        \
+                                                                                            F(TxtDar2, "TxtDar2") F(               \
+                                                                                                BRh1_0,                            \
+                                                                                                "BRh1(0)") F(BRh1_1,               \
+                                                                                                             "BRh1(1)")            \
+                                                                                                F(BRh1_2, "BRh1(2)") F(            \
+                                                                                                    BRh1_3,                        \
+                                                                                                    "BRh1(3)") F(BRh1_4,           \
+                                                                                                                 "BRh1(4)")        \
+                                                                                                    F(BRh1_5, "BRh1(5)") F(        \
+                                                                                                        BRh1_6,                    \
+                                                                                                        "BRh1(6)") F(BRh1_7,       \
+                                                                                                                     "BRh1(7)")    \
+                                                                                                        F(BRh1_8,                  \
+                                                                                                          "BRh1(8)")               \
+                                                                                                            F(BRh1_9,              \
+                                                                                                              "BRh1(9)")           \
+                                                                                                                F(TxtNone,         \
+                                                                                                                  "TxtNone")
 
 enum class Field : std::uint16_t {
 #define ZEMTAL_FIELD_ENUM(id, name) id,
     ZEMTAL_SHEET_FIELDS(ZEMTAL_FIELD_ENUM)
 #undef ZEMTAL_FIELD_ENUM
-    Count
+        Count
 };
 inline constexpr int kFieldCount = static_cast<int>(Field::Count);
 
@@ -61,24 +112,32 @@ std::string_view fieldName(Field f);
 std::optional<Field> fieldByName(std::string_view name);
 
 // Field of a stage by worksheet position (0..24, order V, Y, Z, 1 ... PP).
-inline Field rawField(int pos) { return static_cast<Field>(static_cast<int>(Field::MV) + pos); }
+inline Field rawField(int pos) {
+    return static_cast<Field>(static_cast<int>(Field::MV) + pos);
+}
 // BR from table: positions 1..24 (V has none).
-inline Field brField(int pos) { return static_cast<Field>(static_cast<int>(Field::BRY) + pos - 1); }
-inline Field finalField(int i) { return static_cast<Field>(static_cast<int>(Field::BRNN0) + i); }
-inline Field rankField(int i) { return static_cast<Field>(static_cast<int>(Field::BRh1_0) + i); }
+inline Field brField(int pos) {
+    return static_cast<Field>(static_cast<int>(Field::BRY) + pos - 1);
+}
+inline Field finalField(int i) {
+    return static_cast<Field>(static_cast<int>(Field::BRNN0) + i);
+}
+inline Field rankField(int i) {
+    return static_cast<Field>(static_cast<int>(Field::BRh1_0) + i);
+}
 
 // Client fields, loaded from the client's IDE row.
 struct ClientFields {
-    std::string code;       // Text5 / Code
+    std::string code; // Text5 / Code
     std::string firstName;
     std::string lastName;
-    std::string sex;        // Combo2 / Geschlecht: "مرد" or "زن"
+    std::string sex; // Combo2 / Geschlecht: "مرد" or "زن"
     std::string age;
-    std::string marital;    // Combo1
-    std::string education;  // Text15
-    std::string group;      // Text6
-    std::string date;       // registration date
-    std::string admition;   // Txtadmition: inpatient status
+    std::string marital;   // Combo1
+    std::string education; // Text15
+    std::string group;     // Text6
+    std::string date;      // registration date
+    std::string admition;  // Txtadmition: inpatient status
     bool operator==(const ClientFields&) const = default;
 };
 
@@ -99,7 +158,7 @@ public:
     void clear();
 
     ClientFields client;
-    std::string unanswered;   // Lblbi
+    std::string unanswered; // Lblbi
 
     // The X panel of the scoring window: V, the three group sums, the three weighted
     // sums, the unrounded total and X.

@@ -20,14 +20,12 @@ struct KeyShape {
 
 // Per worksheet position V, Y, Z, 1 ... PP.
 constexpr std::array<KeyShape, 25> kKeyShape = {{
-    {4, 0, 4, 0, 0, 4},      {23, 0, 23, 0, 0, 23},   {46, 0, 46, 0, 0, 46},
-    {35, 10, 19, 9, 7, 58},  {41, 5, 17, 16, 8, 73},  {37, 15, 21, 7, 9, 62},
-    {40, 8, 21, 9, 10, 69},  {49, 9, 23, 16, 10, 85}, {45, 5, 14, 21, 10, 86},
-    {45, 7, 19, 16, 10, 81}, {38, 17, 18, 10, 10, 68}, {41, 3, 14, 17, 10, 78},
-    {40, 1, 17, 15, 8, 71},  {44, 4, 17, 19, 8, 79},  {62, 0, 32, 19, 11, 103},
-    {44, 0, 23, 12, 9, 74},  {25, 1, 12, 8, 5, 43},   {31, 1, 19, 6, 6, 49},
-    {37, 4, 21, 12, 4, 57},  {36, 3, 11, 17, 8, 69},  {46, 3, 31, 11, 4, 65},
-    {58, 1, 32, 20, 6, 90},  {33, 0, 14, 13, 6, 58},  {31, 0, 14, 10, 7, 55},
+    {4, 0, 4, 0, 0, 4},      {23, 0, 23, 0, 0, 23},   {46, 0, 46, 0, 0, 46},    {35, 10, 19, 9, 7, 58},
+    {41, 5, 17, 16, 8, 73},  {37, 15, 21, 7, 9, 62},  {40, 8, 21, 9, 10, 69},   {49, 9, 23, 16, 10, 85},
+    {45, 5, 14, 21, 10, 86}, {45, 7, 19, 16, 10, 81}, {38, 17, 18, 10, 10, 68}, {41, 3, 14, 17, 10, 78},
+    {40, 1, 17, 15, 8, 71},  {44, 4, 17, 19, 8, 79},  {62, 0, 32, 19, 11, 103}, {44, 0, 23, 12, 9, 74},
+    {25, 1, 12, 8, 5, 43},   {31, 1, 19, 6, 6, 49},   {37, 4, 21, 12, 4, 57},   {36, 3, 11, 17, 8, 69},
+    {46, 3, 31, 11, 4, 65},  {58, 1, 32, 20, 6, 90},  {33, 0, 14, 13, 6, 58},   {31, 0, 14, 10, 7, 55},
     {22, 0, 9, 10, 3, 38},
 }};
 constexpr int kKeyEntries = 953;
@@ -46,41 +44,45 @@ struct TableShape {
 // Per worksheet position 1..24 (index 0, V, unused).
 constexpr std::array<TableShape, 25> kTableShape = {{
     {false, 0, 0, "", 0, 0, 0, 0, 0},
-    {false, 0, 0, "", 0, 22, 21, 21, 100},            // Y
-    {false, 0, 0, "", 0, 34, 35, 35, 100},            // Z
-    {true, 7, 0, "", 7, 40, 44, 44, 121},             // 1
+    {false, 0, 0, "", 0, 22, 21, 21, 100},               // Y
+    {false, 0, 0, "", 0, 34, 35, 35, 100},               // Z
+    {true, 7, 0, "", 7, 40, 44, 44, 121},                // 1
     {true, 7, 6, "2 = Low score", 7, 46, 51, 51, 121},   // 2
     {true, 17, 0, "3 = Low score", 17, 51, 53, 53, 121}, // 3
     {true, 14, 6, "4 = Low score", 14, 58, 52, 52, 121}, // 4
-    {true, 16, 0, "", 16, 67, 57, 57, 121},           // 5
-    {true, 8, 0, "", 8, 54, 56, 55, 121},             // 6A
-    {true, 12, 0, "", 12, 53, 62, 62, 121},           // 6B
-    {true, 18, 6, "", 18, 61, 60, 60, 121},           // 7
-    {true, 7, 0, "", 7, 55, 53, 53, 121},             // 8A
-    {true, 3, 0, "", 3, 43, 48, 48, 121},             // 8B
-    {true, 3, 6, "", 3, 48, 48, 48, 121},             // S
-    {true, 5, 0, "", 5, 64, 65, 65, 121},             // C
-    {true, 6, 0, "", 6, 62, 59, 59, 121},             // P
-    {true, 3, 0, "", 3, 36, 39, 39, 115},             // A
-    {true, 3, 0, "", 3, 43, 44, 44, 115},             // H
-    {true, 6, 0, "", 6, 44, 45, 45, 115},             // N
-    {true, 4, 0, "", 4, 56, 57, 57, 115},             // D
-    {true, 8, 0, "", 8, 51, 50, 50, 115},             // B
-    {true, 7, 0, "", 7, 60, 63, 63, 115},             // T
-    {true, 3, 0, "", 3, 39, 47, 47, 115},             // SS
-    {false, 0, 0, "", 0, 46, 48, 48, 115},            // CC
-    {true, 3, 0, "", 3, 36, 36, 36, 115},             // PP
+    {true, 16, 0, "", 16, 67, 57, 57, 121},              // 5
+    {true, 8, 0, "", 8, 54, 56, 55, 121},                // 6A
+    {true, 12, 0, "", 12, 53, 62, 62, 121},              // 6B
+    {true, 18, 6, "", 18, 61, 60, 60, 121},              // 7
+    {true, 7, 0, "", 7, 55, 53, 53, 121},                // 8A
+    {true, 3, 0, "", 3, 43, 48, 48, 121},                // 8B
+    {true, 3, 6, "", 3, 48, 48, 48, 121},                // S
+    {true, 5, 0, "", 5, 64, 65, 65, 121},                // C
+    {true, 6, 0, "", 6, 62, 59, 59, 121},                // P
+    {true, 3, 0, "", 3, 36, 39, 39, 115},                // A
+    {true, 3, 0, "", 3, 43, 44, 44, 115},                // H
+    {true, 6, 0, "", 6, 44, 45, 45, 115},                // N
+    {true, 4, 0, "", 4, 56, 57, 57, 115},                // D
+    {true, 8, 0, "", 8, 51, 50, 50, 115},                // B
+    {true, 7, 0, "", 7, 60, 63, 63, 115},                // T
+    {true, 3, 0, "", 3, 39, 47, 47, 115},                // SS
+    {false, 0, 0, "", 0, 46, 48, 48, 115},               // CC
+    {true, 3, 0, "", 3, 36, 36, 36, 115},                // PP
 }};
 
 constexpr int kBands = 28;
 constexpr int kBandsLow = 181;
 constexpr int kBandsHigh = 557;
 
-std::string code(int pos) { return std::string(scaleAtWorksheetPos(pos).code); }
+std::string code(int pos) {
+    return std::string(scaleAtWorksheetPos(pos).code);
+}
 
 // Female tables as held carry a few irregular entries: Z has no entry for raw 23, and
 // 6B, SS and CC each fall once below the entry before.
-bool knownGap(int sex, int pos, int raw) { return sex == 1 && code(pos) == "Z" && raw == 23; }
+bool knownGap(int sex, int pos, int raw) {
+    return sex == 1 && code(pos) == "Z" && raw == 23;
+}
 int knownDips(int sex, int pos) {
     if (sex != 1) return 0;
     const std::string c = code(pos);
@@ -98,14 +100,17 @@ void checkKey(const Inventory& inv, std::vector<std::string>& w) {
                     std::to_string(kKeyEntries));
     int keyedTwo = 0;
     std::array<KeyShape, 25> got{};
-    std::set<std::pair<int, int>> seen;                 // (scale, item)
-    std::map<std::pair<int, int>, int> repeats;         // (scale, item) -> extra count
+    std::set<std::pair<int, int>> seen;         // (scale, item)
+    std::map<std::pair<int, int>, int> repeats; // (scale, item) -> extra count
     std::array<std::set<int>, kItems + 1> scalesOfItem{};
     for (const KeyEntry& e : inv.key) {
         if (e.scale < 0 || e.scale >= kWorksheetScales || e.item < 1 || e.item > kItems) continue;
         KeyShape& s = got[e.scale];
         ++s.entries;
-        if (e.keyed == '2') { ++s.keyed2; ++keyedTwo; }
+        if (e.keyed == '2') {
+            ++s.keyed2;
+            ++keyedTwo;
+        }
         if (e.weight == 1) ++s.w1;
         if (e.weight == 2) ++s.w2;
         if (e.weight == 3) ++s.w3;
@@ -160,14 +165,13 @@ const BrEntry* entryFor(const BrTable& t, int raw) {
 void checkTable(const Inventory& inv, int sex, int pos, std::vector<std::string>& w) {
     const TableShape& want = kTableShape[pos];
     const BrTable& t = inv.table(static_cast<Sex>(sex), pos);
-    const std::string name =
-        std::string("br_tables.csv: ") + (sex == 0 ? "M " : "F ") + code(pos) + ": ";
+    const std::string name = std::string("br_tables.csv: ") + (sex == 0 ? "M " : "F ") + code(pos) + ": ";
     const bool male = sex == 0;
 
     if (male && want.hasFloor) {
         if (!t.floor) {
-            w.push_back(name + "no floor rule, published below " + std::to_string(want.floorBound) +
-                        ": " + std::to_string(want.floorBr));
+            w.push_back(name + "no floor rule, published below " + std::to_string(want.floorBound) + ": " +
+                        std::to_string(want.floorBr));
         } else {
             if (t.floor->bound != want.floorBound)
                 w.push_back(name + "floor rule below " + std::to_string(t.floor->bound) +
@@ -215,8 +219,8 @@ void checkTable(const Inventory& inv, int sex, int pos, std::vector<std::string>
             prev = e->br;
         }
         if (dips != knownDips(sex, pos))
-            w.push_back(name + "BR falls " + std::to_string(dips) + " time(s) as the raw score rises, published " +
-                        std::to_string(knownDips(sex, pos)));
+            w.push_back(name + "BR falls " + std::to_string(dips) +
+                        " time(s) as the raw score rises, published " + std::to_string(knownDips(sex, pos)));
         for (const BrEntry& e : t.entries)
             if (e.br > want.top)
                 w.push_back(name + "entry " + range(e.low, e.high) + " gives BR " + std::to_string(e.br) +

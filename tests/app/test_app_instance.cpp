@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/instance.h"
 #include "common/appfixture.h"
 #include "gui/common/apptexts.h"
-#include "app/instance.h"
 
 using namespace zemtal;
 using namespace zemtal::ui;
@@ -20,8 +20,7 @@ class InstanceTest : public QObject {
     Q_OBJECT
 private:
     // This test program, started again to play another copy of the program.
-    static QProcess* startHolder(const QString& mode, const QString& dir)
-    {
+    static QProcess* startHolder(const QString& mode, const QString& dir) {
         auto* p = new QProcess;
         p->setProgram(QCoreApplication::applicationFilePath());
         p->setArguments({mode, dir});
@@ -33,8 +32,7 @@ private:
 private slots:
     void initTestCase() { setUpTestApplication(); }
 
-    void secondCopyIsRefused()
-    {
+    void secondCopyIsRefused() {
         QTemporaryDir dir;
         SingleInstance first(dir.path());
         QVERIFY(claimSingleInstance(first));
@@ -49,8 +47,7 @@ private slots:
         QCOMPARE(r.kind, MessageKind::Information);
     }
 
-    void copyRunningInAnotherProcessHoldsTheFolder()
-    {
+    void copyRunningInAnotherProcessHoldsTheFolder() {
         QTemporaryDir dir;
         std::unique_ptr<QProcess> holder(startHolder(QStringLiteral("--hold"), dir.path()));
         QVERIFY(holder->waitForReadyRead(10000));
@@ -60,15 +57,14 @@ private slots:
             SingleInstance mine(dir.path());
             QVERIFY(!mine.acquire());
         }
-        holder->kill();   // the copy dies without cleaning up
+        holder->kill(); // the copy dies without cleaning up
         QVERIFY(holder->waitForFinished(10000));
         QVERIFY(QFile::exists(QDir(dir.path()).filePath(QString::fromLatin1(kLockFile))));
         SingleInstance next(dir.path());
         QVERIFY(next.acquire());
     }
 
-    void lockOfACrashedCopyIsTakenOver()
-    {
+    void lockOfACrashedCopyIsTakenOver() {
         QTemporaryDir dir;
         std::unique_ptr<QProcess> crashed(startHolder(QStringLiteral("--crash"), dir.path()));
         QVERIFY(crashed->waitForFinished(10000));
@@ -79,20 +75,16 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     // Child roles: take the lock, then wait to be killed, or crash while holding it.
     if (argc == 3 && (qstrcmp(argv[1], "--hold") == 0 || qstrcmp(argv[1], "--crash") == 0)) {
         QCoreApplication app(argc, argv);
         SingleInstance instance(QString::fromLocal8Bit(argv[2]));
-        if (!instance.acquire())
-            return 3;
-        if (qstrcmp(argv[1], "--crash") == 0)
-            std::abort();
+        if (!instance.acquire()) return 3;
+        if (qstrcmp(argv[1], "--crash") == 0) std::abort();
         std::printf("locked\n");
         std::fflush(stdout);
-        for (;;)
-            QThread::sleep(1);
+        for (;;) QThread::sleep(1);
     }
     QApplication app(argc, argv);
     InstanceTest test;

@@ -21,7 +21,9 @@ using namespace zemtal;
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 const QString kDemo = QStringLiteral(ZEMTAL2_SOURCE_DIR "/inventory/demo");
 
@@ -42,7 +44,8 @@ Run runCli(const QStringList& args, const QByteArray& input = {}, const QProcess
     p.write(input);
     p.closeWriteChannel();
     if (!p.waitForFinished(60000)) qFatal("zemtal2-cli did not finish");
-    return {p.exitCode(), p.exitStatus(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), p.exitStatus(), p.readAllStandardOutput(),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 QJsonObject parseObject(const QByteArray& text) {
@@ -119,7 +122,9 @@ QString verdictName(Verdict v) {
     return v == Verdict::Valid ? "valid" : v == Verdict::InvalidLow ? "invalid-low" : "invalid-high";
 }
 
-QString status(int i) { return q(kInpatientStatuses[i]); }
+QString status(int i) {
+    return q(kInpatientStatuses[i]);
+}
 
 // A folder holding a copy of the demo's scoring files.
 void copyDemoTo(const QString& dir) {
@@ -134,7 +139,8 @@ QString batchHeader() {
     return h;
 }
 
-QString batchRow(const QString& code, const QString& sex, const QString& inpatient, const QStringList& answers) {
+QString batchRow(const QString& code, const QString& sex, const QString& inpatient,
+                 const QStringList& answers) {
     return code + "," + sex + "," + inpatient + "," + answers.join(",");
 }
 
@@ -152,18 +158,45 @@ private slots:
         QTest::addColumn<QString>("inpatient");
         QTest::addColumn<QString>("answers");
         QTest::addColumn<QString>("verdict");
-        QTest::newRow("sample man, texts") << q(kSexMale) << status(0) << q(kSexMale) << status(0) << "sample" << "valid";
-        QTest::newRow("sample man, M and 0") << "M" << "0" << q(kSexMale) << status(0) << "sample" << "valid";
-        QTest::newRow("woman, F and 1") << "F" << "1" << q(kSexFemale) << status(1) << "sample" << "valid";
-        QTest::newRow("status 2 by position") << "M" << "2" << q(kSexMale) << status(2) << "sample" << "valid";
-        QTest::newRow("status 3 by position") << "F" << "3" << q(kSexFemale) << status(3) << "high-D" << "invalid-high";
-        QTest::newRow("status 4 by position") << "M" << "4" << q(kSexMale) << status(4) << "sample" << "valid";
-        QTest::newRow("unanswered items") << "M" << "0" << q(kSexMale) << status(0) << "gaps" << "valid";
-        QTest::newRow("all false") << "F" << "0" << q(kSexFemale) << status(0) << "all-false" << "valid";
-        QTest::newRow("nothing answered: invalid-low") << "F" << "0" << q(kSexFemale) << status(0) << "none" << "invalid-low";
-        QTest::newRow("all true: invalid-high") << "M" << "1" << q(kSexMale) << status(1) << "all-true" << "invalid-high";
-        QTest::newRow("empty sex") << "" << "0" << "" << status(0) << "sample" << "valid";
-        QTest::newRow("other sex text, other status text") << "X" << "7" << "X" << "7" << "sample" << "valid";
+        QTest::newRow("sample man, texts") << q(kSexMale) << status(0) << q(kSexMale) << status(0) << "sample"
+                                           << "valid";
+        QTest::newRow("sample man, M and 0") << "M"
+                                             << "0" << q(kSexMale) << status(0) << "sample"
+                                             << "valid";
+        QTest::newRow("woman, F and 1") << "F"
+                                        << "1" << q(kSexFemale) << status(1) << "sample"
+                                        << "valid";
+        QTest::newRow("status 2 by position") << "M"
+                                              << "2" << q(kSexMale) << status(2) << "sample"
+                                              << "valid";
+        QTest::newRow("status 3 by position") << "F"
+                                              << "3" << q(kSexFemale) << status(3) << "high-D"
+                                              << "invalid-high";
+        QTest::newRow("status 4 by position") << "M"
+                                              << "4" << q(kSexMale) << status(4) << "sample"
+                                              << "valid";
+        QTest::newRow("unanswered items") << "M"
+                                          << "0" << q(kSexMale) << status(0) << "gaps"
+                                          << "valid";
+        QTest::newRow("all false") << "F"
+                                   << "0" << q(kSexFemale) << status(0) << "all-false"
+                                   << "valid";
+        QTest::newRow("nothing answered: invalid-low") << "F"
+                                                       << "0" << q(kSexFemale) << status(0) << "none"
+                                                       << "invalid-low";
+        QTest::newRow("all true: invalid-high") << "M"
+                                                << "1" << q(kSexMale) << status(1) << "all-true"
+                                                << "invalid-high";
+        QTest::newRow("empty sex") << ""
+                                   << "0"
+                                   << "" << status(0) << "sample"
+                                   << "valid";
+        QTest::newRow("other sex text, other status text") << "X"
+                                                           << "7"
+                                                           << "X"
+                                                           << "7"
+                                                           << "sample"
+                                                           << "valid";
     }
 
     void scorePrintsTheQuickScoredSheet() {
@@ -181,7 +214,7 @@ private slots:
         const EngineRun expected = scoreInProcess(sex.toStdString(), inpatient.toStdString(), a);
 
         const QJsonObject fields = out.value("fields").toObject();
-        QCOMPARE(fields.size(), kFieldCount + 1 + kItems);  // + Lblbi and Txt(1) ... Txt(175)
+        QCOMPARE(fields.size(), kFieldCount + 1 + kItems); // + Lblbi and Txt(1) ... Txt(175)
         for (int i = 0; i < kFieldCount; ++i) {
             const Field f = static_cast<Field>(i);
             const QString name = q(fieldName(f));
@@ -242,21 +275,28 @@ private slots:
     void scoreRejectsWhatIsNotAClient_data() {
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QString>("reason");
-        const QByteArray answers = QJsonDocument(QJsonArray::fromStringList(demoAnswers())).toJson(QJsonDocument::Compact);
+        const QByteArray answers =
+            QJsonDocument(QJsonArray::fromStringList(demoAnswers())).toJson(QJsonDocument::Compact);
         QTest::newRow("empty input") << QByteArray() << "not JSON";
         QTest::newRow("truncated JSON") << QByteArray("{\"sex\": \"M\", \"inpat") << "not JSON";
         QTest::newRow("an array") << QByteArray("[\"M\"]") << "expected a JSON object";
-        QTest::newRow("missing answers") << QByteArray("{\"sex\":\"M\",\"inpatient\":\"0\"}") << "missing key \"answers\"";
-        QTest::newRow("missing sex") << "{\"inpatient\":\"0\",\"answers\":" + answers + "}" << "missing key \"sex\"";
-        QTest::newRow("missing inpatient") << "{\"sex\":\"M\",\"answers\":" + answers + "}" << "missing key \"inpatient\"";
-        QTest::newRow("174 answers") << "{\"sex\":\"M\",\"inpatient\":\"0\",\"answers\":" + answers.left(answers.lastIndexOf(',')) + "]}"
+        QTest::newRow("missing answers")
+            << QByteArray("{\"sex\":\"M\",\"inpatient\":\"0\"}") << "missing key \"answers\"";
+        QTest::newRow("missing sex") << "{\"inpatient\":\"0\",\"answers\":" + answers + "}"
+                                     << "missing key \"sex\"";
+        QTest::newRow("missing inpatient") << "{\"sex\":\"M\",\"answers\":" + answers + "}"
+                                           << "missing key \"inpatient\"";
+        QTest::newRow("174 answers") << "{\"sex\":\"M\",\"inpatient\":\"0\",\"answers\":" +
+                                            answers.left(answers.lastIndexOf(',')) + "]}"
                                      << "\"answers\" holds 174 values, expected 175";
-        QTest::newRow("answers not an array") << QByteArray("{\"sex\":\"M\",\"inpatient\":\"0\",\"answers\":\"1\"}")
-                                              << "\"answers\" is not an array";
+        QTest::newRow("answers not an array")
+            << QByteArray("{\"sex\":\"M\",\"inpatient\":\"0\",\"answers\":\"1\"}")
+            << "\"answers\" is not an array";
         QByteArray numeric = answers;
-        numeric.replace(1, 3, "1");  // the first answer becomes the number 1
-        QTest::newRow("an answer as a number") << "{\"sex\":\"M\",\"inpatient\":\"0\",\"answers\":" + numeric + "}"
-                                               << "answer 1 is not a string";
+        numeric.replace(1, 3, "1"); // the first answer becomes the number 1
+        QTest::newRow("an answer as a number")
+            << "{\"sex\":\"M\",\"inpatient\":\"0\",\"answers\":" + numeric + "}"
+            << "answer 1 is not a string";
         QTest::newRow("sex as a number") << "{\"sex\":1,\"inpatient\":\"0\",\"answers\":" + answers + "}"
                                          << "\"sex\" is not a string";
         QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe{\x01", 5) << "not JSON";
@@ -283,13 +323,14 @@ private slots:
         QCOMPARE(run.exitStatus, QProcess::NormalExit);
         QCOMPARE(run.exitCode, 1);
         const QList<QByteArray> lines = run.out.split('\n');
-        QCOMPARE(lines.size(), 6);  // five lines and the empty rest after the last newline
+        QCOMPARE(lines.size(), 6); // five lines and the empty rest after the last newline
         QVERIFY(lines[5].isEmpty());
         for (int i = 0; i < 5; ++i) QVERIFY2(!lines[i].contains('\n'), "an object spans lines");
 
         const QJsonObject refused = parseObject(lines[1]);
         QCOMPARE(refused.value("refused").toBool(), true);
-        QCOMPARE(refused.value("messages").toArray()[0].toObject().value("text").toString(), q(text::kInpatientMissing));
+        QCOMPARE(refused.value("messages").toArray()[0].toObject().value("text").toString(),
+                 q(text::kInpatientMissing));
         QVERIFY(parseObject(lines[2]).value("error").toString().contains("not JSON"));
         QVERIFY(parseObject(lines[3]).value("error").toString().contains("missing key \"inpatient\""));
 
@@ -301,11 +342,13 @@ private slots:
     }
 
     void jsonlStatusWhenEveryLineScores() {
-        const QByteArray input = clientJson("M", "0", demoAnswers()) + "\n" + clientJson("F", "2", demoAnswers());
+        const QByteArray input =
+            clientJson("M", "0", demoAnswers()) + "\n" + clientJson("F", "2", demoAnswers());
         const Run run = runCli({"score", "--jsonl", "--inventory", kDemo}, input);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out.count('\n'), 2);
-        const Run refused = runCli({"score", "--jsonl", "--inventory", kDemo}, clientJson("M", "", demoAnswers()));
+        const Run refused =
+            runCli({"score", "--jsonl", "--inventory", kDemo}, clientJson("M", "", demoAnswers()));
         QCOMPARE(refused.exitCode, 2);
     }
 
@@ -315,15 +358,15 @@ private slots:
         QTemporaryDir tmp;
         const QStringList sample = demoAnswers();
         QStringList lines{batchHeader()};
-        lines << batchRow("A1", "M", "0", sample)                                          // line 2
-              << batchRow("\"B,2\"", "F", "1", answersFor("gaps"))                           // line 3
-              << batchRow("C3", "M", "0", sample.mid(0, 174))                               // line 4
-              << batchRow("", "M", "0", sample)                                             // line 5
-              << batchRow("E5", "M", "", sample)                                            // line 6
-              << batchRow("F6", q(kSexFemale), status(3), answersFor("high-D"))             // line 7
-              << batchRow("G7", "M", "0", sample) + ",extra"                                // line 8
-              << batchRow("\"H\n8\"", "M", "0", sample)                                    // lines 9-10
-              << batchRow("I9", "M", "", sample);                                           // line 11
+        lines << batchRow("A1", "M", "0", sample)                               // line 2
+              << batchRow("\"B,2\"", "F", "1", answersFor("gaps"))              // line 3
+              << batchRow("C3", "M", "0", sample.mid(0, 174))                   // line 4
+              << batchRow("", "M", "0", sample)                                 // line 5
+              << batchRow("E5", "M", "", sample)                                // line 6
+              << batchRow("F6", q(kSexFemale), status(3), answersFor("high-D")) // line 7
+              << batchRow("G7", "M", "0", sample) + ",extra"                    // line 8
+              << batchRow("\"H\n8\"", "M", "0", sample)                         // lines 9-10
+              << batchRow("I9", "M", "", sample);                               // line 11
         QFile in(tmp.path() + "/in.csv");
         QVERIFY(in.open(QIODevice::WriteOnly));
         in.write(lines.join("\r\n").toUtf8() + "\r\n");
@@ -345,9 +388,15 @@ private slots:
         const QByteArray all = out.readAll();
         QVERIFY2(all.contains("\n\"H\n8\",valid,"), all.right(300).constData());
         const QList<QByteArray> rows = all.split('\n');
-        QCOMPARE(rows.size(), 7);  // header, four clients (one spans two lines), the empty rest
-        QCOMPARE(rows[0], QByteArray("code,verdict,unanswered,X_raw,X,V,Y,Z,1,2,3,4,5,6A,6B,7,8A,8B,S,C,P,A,H,N,D,B,T,SS,CC,PP"));
-        struct Expect { QByteArray code; QByteArray client; };
+        QCOMPARE(rows.size(), 7); // header, four clients (one spans two lines), the empty rest
+        QCOMPARE(
+            rows[0],
+            QByteArray(
+                "code,verdict,unanswered,X_raw,X,V,Y,Z,1,2,3,4,5,6A,6B,7,8A,8B,S,C,P,A,H,N,D,B,T,SS,CC,PP"));
+        struct Expect {
+            QByteArray code;
+            QByteArray client;
+        };
         const Expect expected[] = {
             {"A1", clientJson("M", "0", sample)},
             {"\"B,2\"", clientJson("F", "1", answersFor("gaps"))},
@@ -360,14 +409,16 @@ private slots:
             QStringList want{QString::fromUtf8(expected[i].code), o.value("verdict").toString(),
                              f.value("Lblbi").toString(), f.value("Txtx").toString().remove(' '),
                              f.value("TxtBRx").toString()};
-            for (int k = 0; k < kWorksheetScales; ++k) want << f.value(q(fieldName(finalField(k)))).toString();
+            for (int k = 0; k < kWorksheetScales; ++k)
+                want << f.value(q(fieldName(finalField(k)))).toString();
             QCOMPARE(QString::fromUtf8(rows[i + 1]), want.join(","));
         }
     }
 
     void batchFromStandardInputWithoutErrors() {
         const QByteArray input = (batchHeader() + "\n" + batchRow("1", "M", "0", demoAnswers()) + "\n\n" +
-                                  batchRow("2", "F", "4", demoAnswers()) + "\n").toUtf8();
+                                  batchRow("2", "F", "4", demoAnswers()) + "\n")
+                                     .toUtf8();
         const Run run = runCli({"batch", "--inventory", kDemo}, input);
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(!run.err.contains("line"), qPrintable(run.err));
@@ -399,7 +450,8 @@ private slots:
         QCOMPARE(runCli({"score", "--data-dir", good.path()}, client, env).exitCode, 0);
         const Run missing = runCli({"score"}, client, env);
         QCOMPARE(missing.exitCode, 1);
-        QVERIFY2(missing.err.contains(empty.path() + "/.local/share/ZEMTAL-II/inventory"), qPrintable(missing.err));
+        QVERIFY2(missing.err.contains(empty.path() + "/.local/share/ZEMTAL-II/inventory"),
+                 qPrintable(missing.err));
 
         env.insert("ZEMTAL2_DATA_DIR", good.path());
         QCOMPARE(runCli({"score"}, client, env).exitCode, 0);
@@ -428,16 +480,19 @@ private slots:
         key.close();
         const Run altered = runCli({"check-inventory", tmp.path()});
         QCOMPARE(altered.exitCode, 2);
-        QVERIFY2(altered.out.contains("item_key.csv: scale 1: 34 entries, published 35"), altered.out.constData());
+        QVERIFY2(altered.out.contains("item_key.csv: scale 1: 34 entries, published 35"),
+                 altered.out.constData());
 
         QVERIFY(key.open(QIODevice::Append));
         key.write("\nQ,1,1,1\n");
         key.close();
         const Run broken = runCli({"check-inventory", tmp.path()});
         QCOMPARE(broken.exitCode, 1);
-        QVERIFY2(broken.err.contains("item_key.csv:" + QString::number(lines.size() + 1) + ": unknown scale code \"Q\""),
+        QVERIFY2(broken.err.contains("item_key.csv:" + QString::number(lines.size() + 1) +
+                                     ": unknown scale code \"Q\""),
                  qPrintable(broken.err));
-        QVERIFY2(runCli({"score", "--inventory", tmp.path()}, clientJson("M", "0", demoAnswers())).exitCode == 1,
+        QVERIFY2(runCli({"score", "--inventory", tmp.path()}, clientJson("M", "0", demoAnswers())).exitCode ==
+                     1,
                  "score ran on a refused inventory");
     }
 

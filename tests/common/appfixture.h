@@ -7,37 +7,38 @@
 #include <QTest>
 #include <memory>
 
-#include "gui/common/appcontext.h"
-#include "gui/common/appearance.h"
 #include "data/clients.h"
 #include "data/datafolder.h"
-#include "gui/common/dialogs.h"
 #include "data/texts.h"
+#include "gui/common/appcontext.h"
+#include "gui/common/appearance.h"
+#include "gui/common/dialogs.h"
 
 namespace zemtal::ui::testing {
 
-inline QString u8(const char* s) { return QString::fromUtf8(s); }
-inline QString sv(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+inline QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
+inline QString sv(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 struct AppFixture {
     QTemporaryDir temp;
     QString root;
     std::unique_ptr<AppContext> ctx;
-    int ended = 0;   // how often the program would have ended
+    int ended = 0; // how often the program would have ended
 
-    AppFixture() : root(temp.path() + QStringLiteral("/data"))
-    {
-        const data::SeedReport r = data::seedDataFolder(data::DataFolder(root),
-                                                        QStringLiteral(ZEMTAL2_TEST_DEMO_DIR));
-        if (!r.ok())
-            qFatal("seeding failed: %s", qPrintable(r.problems.join('\n')));
+    AppFixture() : root(temp.path() + QStringLiteral("/data")) {
+        const data::SeedReport r =
+            data::seedDataFolder(data::DataFolder(root), QStringLiteral(ZEMTAL2_TEST_DEMO_DIR));
+        if (!r.ok()) qFatal("seeding failed: %s", qPrintable(r.problems.join('\n')));
         ctx = std::make_unique<AppContext>(root);
         Dialogs::setScripted(true);
         Dialogs::clearRecorded();
         setEndProgramAction([this] { ++ended; });
     }
-    ~AppFixture()
-    {
+    ~AppFixture() {
         setEndProgramAction({});
         ctx->store.closeAll();
     }
@@ -45,22 +46,19 @@ struct AppFixture {
     data::Store& store() { return ctx->store; }
 
     // Direct SQL on the store's connection: fixtures only (damaged tables, raw rows).
-    void exec(data::DbFile file, const QString& sql)
-    {
+    void exec(data::DbFile file, const QString& sql) {
         QSqlQuery q(store().database(file));
-        if (!q.exec(sql))
-            qFatal("fixture SQL failed: %s", qPrintable(sql));
+        if (!q.exec(sql)) qFatal("fixture SQL failed: %s", qPrintable(sql));
     }
-    int rowCount(const QString& table)
-    {
+    int rowCount(const QString& table) {
         QSqlQuery q(store().database(data::DbFile::Main));
         q.exec(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table));
         return q.next() ? q.value(0).toInt() : -1;
     }
 
     data::Client client(const QString& code, const QString& last = QStringLiteral("Ahmadi"),
-                        const QString& first = QStringLiteral("Sara"), const QString& group = QStringLiteral("B"))
-    {
+                        const QString& first = QStringLiteral("Sara"),
+                        const QString& group = QStringLiteral("B")) {
         data::Client c;
         c.code = code;
         c.firstName = first;
@@ -75,16 +73,13 @@ struct AppFixture {
         c.time = QStringLiteral("10:00:00");
         return c;
     }
-    void registerClient(const data::Client& c)
-    {
+    void registerClient(const data::Client& c) {
         const data::Result r = data::Clients(store()).create(c);
-        if (!r)
-            qFatal("fixture registration failed: %s", qPrintable(r.error));
+        if (!r) qFatal("fixture registration failed: %s", qPrintable(r.error));
     }
 
     // The recorded interactions, one line each, for failure output.
-    static QString transcript()
-    {
+    static QString transcript() {
         QStringList lines;
         for (const Recorded& r : Dialogs::recorded())
             lines << r.what + QStringLiteral(" [") + r.title + QStringLiteral("] ") + r.text;
@@ -93,17 +88,14 @@ struct AppFixture {
 };
 
 template <typename T>
-T* child(QWidget* w, const char* name)
-{
+T* child(QWidget* w, const char* name) {
     T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no child %s", name);
+    if (!c) qFatal("no child %s", name);
     return c;
 }
 
 // The application's look (right to left, Persian font) for every test.
-inline void setUpTestApplication()
-{
+inline void setUpTestApplication() {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     setUpApplication(*app);
 }

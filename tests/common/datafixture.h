@@ -11,7 +11,9 @@
 
 namespace zemtal::data::testing {
 
-inline QString demoDir() { return QStringLiteral(ZEMTAL2_TEST_DEMO_DIR); }
+inline QString demoDir() {
+    return QStringLiteral(ZEMTAL2_TEST_DEMO_DIR);
+}
 
 struct SeededFolder {
     QTemporaryDir temp;
@@ -35,7 +37,9 @@ struct SeededFolder {
     }
 };
 
-inline QString sv(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+inline QString sv(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 inline Client sampleClient(const QString& code, const QString& group = QStringLiteral("B")) {
     Client c;
@@ -53,4 +57,4 @@ inline Client sampleClient(const QString& code, const QString& group = QStringLi
     return c;
 }
 
-}  // namespace zemtal::data::testing
+} // namespace zemtal::data::testing

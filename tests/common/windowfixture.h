@@ -12,14 +12,20 @@
 
 #include "data/clients.h"
 #include "data/datafolder.h"
-#include "gui/common/dialogs.h"
 #include "data/store.h"
+#include "gui/common/dialogs.h"
 
 namespace zemtal::testing {
 
-inline QString u8(const char* s) { return QString::fromUtf8(s); }
-inline QString sv(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-inline QString q(const std::string& s) { return QString::fromStdString(s); }
+inline QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
+inline QString sv(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+inline QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // Answer patterns of the fixtures.
 enum class Pattern { Sample, AllTrue, AllFalse, Mixed, MixedOther, None };
@@ -34,8 +40,12 @@ inline data::AnswerSheet answersFor(Pattern p) {
         for (int i = 0; i < data::kItemCount; ++i) a[i] = items.at(i).toString();
         break;
     }
-    case Pattern::AllTrue: a.fill(QStringLiteral("1")); break;
-    case Pattern::AllFalse: a.fill(QStringLiteral("2")); break;
+    case Pattern::AllTrue:
+        a.fill(QStringLiteral("1"));
+        break;
+    case Pattern::AllFalse:
+        a.fill(QStringLiteral("2"));
+        break;
     case Pattern::Mixed:
     case Pattern::MixedOther: {
         // A fixed pseudo-random sheet with some items unanswered.
@@ -47,7 +57,8 @@ inline data::AnswerSheet answersFor(Pattern p) {
         }
         break;
     }
-    case Pattern::None: break;
+    case Pattern::None:
+        break;
     }
     return a;
 }

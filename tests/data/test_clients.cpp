@@ -64,8 +64,9 @@ void TestClients::createFailingMidwayLeavesNoTrace() {
     SeededFolder f;
     Clients clients(f.store);
     QVERIFY(clients.create(sampleClient("1")).ok);
-    f.exec(DbFile::Main, QString("CREATE TRIGGER fail BEFORE INSERT ON \"%1\" BEGIN SELECT RAISE(ABORT, 'injected'); END")
-                             .arg(failingTable));
+    f.exec(DbFile::Main,
+           QString("CREATE TRIGGER fail BEFORE INSERT ON \"%1\" BEGIN SELECT RAISE(ABORT, 'injected'); END")
+               .arg(failingTable));
     const Result r = clients.create(sampleClient("2"));
     QVERIFY(!r.ok);
     QVERIFY2(r.error.contains("2") && r.error.contains("injected"), qPrintable(r.error));
@@ -88,13 +89,13 @@ void TestClients::removeDeletesFirstRowOfEachTable() {
     QVERIFY(clients.create(first).ok);
     QVERIFY(clients.create(sampleClient("6")).ok);
     QVERIFY(clients.create(second).ok);
-    QVERIFY(clients.setItem("5", 1, "1").ok);  // goes to the first Answer row
+    QVERIFY(clients.setItem("5", 1, "1").ok); // goes to the first Answer row
     QCOMPARE(clients.find("5")->firstName, QString("first"));
     RowsTouched removed;
     QVERIFY(clients.remove("5", &removed).ok);
     QVERIFY(removed.ide && removed.answer && removed.b2);
     QCOMPARE(clients.find("5")->firstName, QString("second"));
-    QCOMPARE(*clients.item("5", 1), QString());  // the first Answer row went with it
+    QCOMPARE(*clients.item("5", 1), QString()); // the first Answer row went with it
     QVERIFY(clients.exists("6"));
     for (const char* t : {"IDE", "Answer", "B2"}) QCOMPARE(f.rowCount(DbFile::Main, t), 2);
     QVERIFY(clients.remove("5").ok);
@@ -108,7 +109,8 @@ void TestClients::removeFailingMidwayDeletesNothing() {
     SeededFolder f;
     Clients clients(f.store);
     QVERIFY(clients.create(sampleClient("8")).ok);
-    f.exec(DbFile::Main, "CREATE TRIGGER fail BEFORE DELETE ON B2 BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    f.exec(DbFile::Main,
+           "CREATE TRIGGER fail BEFORE DELETE ON B2 BEGIN SELECT RAISE(ABORT, 'injected'); END");
     RowsTouched removed;
     QVERIFY(!clients.remove("8", &removed).ok);
     QVERIFY(!removed.ide && !removed.answer && !removed.b2);
@@ -176,7 +178,8 @@ void TestClients::sheetWriteFailingMidwayChangesNothing() {
     SeededFolder f;
     Clients clients(f.store);
     QVERIFY(clients.create(sampleClient("1")).ok);
-    f.exec(DbFile::Main, "CREATE TRIGGER fail BEFORE UPDATE ON B2 BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    f.exec(DbFile::Main,
+           "CREATE TRIGGER fail BEFORE UPDATE ON B2 BEGIN SELECT RAISE(ABORT, 'injected'); END");
     AnswerSheet sheet;
     sheet.fill(QString("1"));
     QVERIFY(!clients.setAnswers("1", sheet).ok);
@@ -248,7 +251,8 @@ void TestClients::proposeCode_data() {
     QTest::newRow("leading digits") << QStringList{"12abc"} << QString("13");
     QTest::newRow("leading zeros") << QStringList{"009"} << QString("10");
     QTest::newRow("99 carries") << QStringList{"99"} << QString("100");
-    QTest::newRow("beyond 64 bits") << QStringList{"99999999999999999999"} << QString("100000000000000000000");
+    QTest::newRow("beyond 64 bits") << QStringList{"99999999999999999999"}
+                                    << QString("100000000000000000000");
     QTest::newRow("1 taken chain") << QStringList{"2", "3", "1"} << QString("4");
 }
 
@@ -269,27 +273,46 @@ void TestClients::registrationChecks_data() {
     QTest::addColumn<int>("delay");
     const QString taken = "1";
     QTest::newRow("all filled") << QString() << QString() << QString() << 0;
-    QTest::newRow("code empty") << "code" << "" << sv(text::kCodeEmpty) << 1000;
-    QTest::newRow("first name empty") << "firstName" << "" << sv(text::kFirstNameEmpty) << 1000;
-    QTest::newRow("last name empty") << "lastName" << "" << sv(text::kLastNameEmpty) << 1000;
-    QTest::newRow("sex empty") << "sex" << "" << sv(text::kSexEmpty) << 1000;
-    QTest::newRow("age empty") << "age" << "" << sv(text::kAgeEmpty) << 1000;
-    QTest::newRow("marital empty") << "marital" << "" << sv(text::kMaritalEmpty) << 1000;
-    QTest::newRow("inpatient empty") << "admition" << "" << sv(text::kInpatientEmpty) << 1000;
-    QTest::newRow("group empty") << "group" << "" << sv(text::kGroupEmpty) << 1000;
-    QTest::newRow("education empty") << "education" << "" << sv(text::kEducationEmpty) << 1000;
-    QTest::newRow("education first entry") << "education" << sv(kEducations[0]) << sv(text::kEducationTooLow) << 2000;
+    QTest::newRow("code empty") << "code"
+                                << "" << sv(text::kCodeEmpty) << 1000;
+    QTest::newRow("first name empty") << "firstName"
+                                      << "" << sv(text::kFirstNameEmpty) << 1000;
+    QTest::newRow("last name empty") << "lastName"
+                                     << "" << sv(text::kLastNameEmpty) << 1000;
+    QTest::newRow("sex empty") << "sex"
+                               << "" << sv(text::kSexEmpty) << 1000;
+    QTest::newRow("age empty") << "age"
+                               << "" << sv(text::kAgeEmpty) << 1000;
+    QTest::newRow("marital empty") << "marital"
+                                   << "" << sv(text::kMaritalEmpty) << 1000;
+    QTest::newRow("inpatient empty") << "admition"
+                                     << "" << sv(text::kInpatientEmpty) << 1000;
+    QTest::newRow("group empty") << "group"
+                                 << "" << sv(text::kGroupEmpty) << 1000;
+    QTest::newRow("education empty") << "education"
+                                     << "" << sv(text::kEducationEmpty) << 1000;
+    QTest::newRow("education first entry")
+        << "education" << sv(kEducations[0]) << sv(text::kEducationTooLow) << 2000;
     QTest::newRow("education second entry") << "education" << sv(kEducations[1]) << QString() << 0;
     QTest::newRow("code taken") << "code" << taken << sv(text::kCodeTaken) << 1000;
-    QTest::newRow("age 18") << "age" << "18" << QString() << 0;
-    QTest::newRow("age 017") << "age" << "017" << sv(text::kAgeTooLow) << 2000;
-    QTest::newRow("age 17") << "age" << "17" << sv(text::kAgeTooLow) << 2000;
-    QTest::newRow("age 0") << "age" << "0" << sv(text::kAgeTooLow) << 2000;
-    QTest::newRow("age huge") << "age" << "99999999999999999999" << QString() << 0;
-    QTest::newRow("age pasted text") << "age" << "2a" << sv(text::kDigitsOnly) << 1000;
-    QTest::newRow("age negative") << "age" << "-30" << sv(text::kDigitsOnly) << 1000;
-    QTest::newRow("every field empty: only the code") << "*all*" << "" << sv(text::kCodeEmpty) << 1000;
-    QTest::newRow("taken code with age 17: the duplicate") << "*taken17*" << "" << sv(text::kCodeTaken) << 1000;
+    QTest::newRow("age 18") << "age"
+                            << "18" << QString() << 0;
+    QTest::newRow("age 017") << "age"
+                             << "017" << sv(text::kAgeTooLow) << 2000;
+    QTest::newRow("age 17") << "age"
+                            << "17" << sv(text::kAgeTooLow) << 2000;
+    QTest::newRow("age 0") << "age"
+                           << "0" << sv(text::kAgeTooLow) << 2000;
+    QTest::newRow("age huge") << "age"
+                              << "99999999999999999999" << QString() << 0;
+    QTest::newRow("age pasted text") << "age"
+                                     << "2a" << sv(text::kDigitsOnly) << 1000;
+    QTest::newRow("age negative") << "age"
+                                  << "-30" << sv(text::kDigitsOnly) << 1000;
+    QTest::newRow("every field empty: only the code") << "*all*"
+                                                      << "" << sv(text::kCodeEmpty) << 1000;
+    QTest::newRow("taken code with age 17: the duplicate") << "*taken17*"
+                                                           << "" << sv(text::kCodeTaken) << 1000;
 }
 
 void TestClients::registrationChecks() {
@@ -301,9 +324,15 @@ void TestClients::registrationChecks() {
     Clients clients(f.store);
     QVERIFY(clients.create(sampleClient("1")).ok);
     Client c = sampleClient("2");
-    QHash<QString, QString*> fields{{"code", &c.code},       {"firstName", &c.firstName}, {"lastName", &c.lastName},
-                                    {"sex", &c.sex},         {"age", &c.age},             {"marital", &c.marital},
-                                    {"admition", &c.admition}, {"group", &c.group},       {"education", &c.education}};
+    QHash<QString, QString*> fields{{"code", &c.code},
+                                    {"firstName", &c.firstName},
+                                    {"lastName", &c.lastName},
+                                    {"sex", &c.sex},
+                                    {"age", &c.age},
+                                    {"marital", &c.marital},
+                                    {"admition", &c.admition},
+                                    {"group", &c.group},
+                                    {"education", &c.education}};
     if (field == "*all*") {
         for (QString* v : fields) v->clear();
     } else if (field == "*taken17*") {
@@ -334,7 +363,7 @@ void TestClients::waitsForAnotherWriter() {
     Clients clients(f.store);
     QSemaphore locked, done;
     QThread* other = QThread::create([&] {
-        QSqlDatabase db = f.store.database(DbFile::Main);  // this thread's own connection
+        QSqlDatabase db = f.store.database(DbFile::Main); // this thread's own connection
         QVERIFY(beginTransaction(db, "holding").ok);
         QSqlQuery q(db);
         q.exec("INSERT INTO IDE (Code) VALUES ('other')");

@@ -8,8 +8,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include "data/fileops.h"
 #include "common/datafixture.h"
+#include "data/fileops.h"
 #include "data/recordset.h"
 
 using namespace zemtal::data;
@@ -48,9 +48,11 @@ QString answerTables(int lastItem = 175) {
     return QString("CREATE TABLE Answer (%1);CREATE TABLE B2 (%2)").arg(a.join(','), b.join(','));
 }
 
-QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+QStringList filesIn(const QString& dir) {
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
 
-}  // namespace
+} // namespace
 
 class TestFileOps : public QObject {
     Q_OBJECT
@@ -71,7 +73,7 @@ void TestFileOps::check_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("layout");
     QTest::addColumn<bool>("accepted");
-    QTest::addColumn<QString>("reason");  // a word the refusal must contain
+    QTest::addColumn<QString>("reason"); // a word the refusal must contain
     const int exchange = int(DbFile::Exchange), mainDb = int(DbFile::Main);
     QTest::newRow("answer file") << "answers" << exchange << true << QString();
     QTest::newRow("answer file in capitals") << "answers-upper" << exchange << true << QString();
@@ -95,24 +97,35 @@ void TestFileOps::check() {
     QFETCH(QString, reason);
     SeededFolder f;
     // Enough rows to fill many pages, in one statement.
-    f.exec(DbFile::Main, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-                         "INSERT INTO IDE (Code, FName, Taf) SELECT i, 'name' || i, hex(randomblob(64)) FROM n");
+    f.exec(DbFile::Main,
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+           "INSERT INTO IDE (Code, FName, Taf) SELECT i, 'name' || i, hex(randomblob(64)) FROM n");
     f.store.closeAll();
     const QString path = f.temp.path() + "/candidate";
     const QByteArray main = fileBytes(f.store.filePath(DbFile::Main));
-    if (kind == "answers") makeDatabase(path, answerTables().split(';'));
-    else if (kind == "answers-upper") makeDatabase(path, answerTables().toUpper().split(';'));
-    else if (kind == "main") writeBytes(path, main);
-    else if (kind == "empty") writeBytes(path, {});
-    else if (kind == "text") writeBytes(path, "Code,1,2,3\n1,1,2,1\n");
-    else if (kind == "truncated") writeBytes(path, main.left(main.size() / 3));
+    if (kind == "answers")
+        makeDatabase(path, answerTables().split(';'));
+    else if (kind == "answers-upper")
+        makeDatabase(path, answerTables().toUpper().split(';'));
+    else if (kind == "main")
+        writeBytes(path, main);
+    else if (kind == "empty")
+        writeBytes(path, {});
+    else if (kind == "text")
+        writeBytes(path, "Code,1,2,3\n1,1,2,1\n");
+    else if (kind == "truncated")
+        writeBytes(path, main.left(main.size() / 3));
     else if (kind == "damaged") {
         QByteArray b = main;
-        for (int i = 4096 * 2; i < b.size() - 4096; i += 4096) b.replace(i + 100, 200, QByteArray(200, '\xA5'));
+        for (int i = 4096 * 2; i < b.size() - 4096; i += 4096)
+            b.replace(i + 100, 200, QByteArray(200, '\xA5'));
         writeBytes(path, b);
-    } else if (kind == "foreign") makeDatabase(path, {"CREATE TABLE customers (id, name)"});
-    else if (kind == "no175") makeDatabase(path, answerTables(174).split(';'));
-    else if (kind == "folder") QVERIFY(QDir().mkpath(path));
+    } else if (kind == "foreign")
+        makeDatabase(path, {"CREATE TABLE customers (id, name)"});
+    else if (kind == "no175")
+        makeDatabase(path, answerTables(174).split(';'));
+    else if (kind == "folder")
+        QVERIFY(QDir().mkpath(path));
     const QByteArray before = fileBytes(path);
     const Result r = checkDatabaseFile(path, DbFile(layout));
     QCOMPARE(r.ok, accepted);
@@ -120,13 +133,14 @@ void TestFileOps::check() {
         QVERIFY2(r.error.contains(QDir::toNativeSeparators(path)), qPrintable(r.error));
         QVERIFY2(r.error.contains(reason), qPrintable(r.error));
     }
-    QCOMPARE(fileBytes(path), before);  // the check never writes
+    QCOMPARE(fileBytes(path), before); // the check never writes
 }
 
 void TestFileOps::refusedReplacementLeavesLiveFileUntouched_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("text") << QByteArray("not a database at all\n");
-    QTest::newRow("sqlite header, garbage after") << QByteArray("SQLite format 3\0", 16) + QByteArray(5000, 'x');
+    QTest::newRow("sqlite header, garbage after")
+        << QByteArray("SQLite format 3\0", 16) + QByteArray(5000, 'x');
     QTest::newRow("empty") << QByteArray();
 }
 
@@ -145,7 +159,7 @@ void TestFileOps::refusedReplacementLeavesLiveFileUntouched() {
     QVERIFY(!r.ok);
     QVERIFY(r.error.contains("incoming.ZEMTAL-II"));
     QCOMPARE(fileBytes(live), before);
-    QCOMPARE(filesIn(f.folder.root()), filesBefore);  // no temporary or .previous left behind
+    QCOMPARE(filesIn(f.folder.root()), filesBefore); // no temporary or .previous left behind
     QVERIFY(clients.exists("1"));
 }
 
@@ -200,10 +214,10 @@ void TestFileOps::copyOfAnOpenDatabase() {
     Clients clients(f.store);
     for (int i = 0; i < 50; ++i) QVERIFY(clients.create(sampleClient(QString::number(i))).ok);
     RecordSet ide(f.store, DbFile::Main, "IDE");
-    ide.add();  // a window with a pending, uncommitted row
+    ide.add(); // a window with a pending, uncommitted row
     ide.set("Code", "pending");
     const QString target = f.temp.path() + "/copy.ZEMTAL-II";
-    writeBytes(target, QByteArray(4 * 1024 * 1024, 'z'));  // an older, larger file
+    writeBytes(target, QByteArray(4 * 1024 * 1024, 'z')); // an older, larger file
     QVERIFY(copyDatabaseFile(f.store, DbFile::Main, target).ok);
     QVERIFY(checkDatabaseFile(target, DbFile::Main).ok);
     QVERIFY(!fileBytes(target).contains(QByteArray(4096, 'z')));
@@ -218,7 +232,7 @@ void TestFileOps::copyOfAnOpenDatabase() {
     QVERIFY(copied.filter("Code", "pending"));
     QVERIFY(copied.isEmpty());
     otherStore.closeAll();
-    QVERIFY(ide.commit().ok);  // the window's row is still there to commit
+    QVERIFY(ide.commit().ok); // the window's row is still there to commit
     QVERIFY(clients.exists("pending"));
 }
 

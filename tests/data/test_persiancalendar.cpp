@@ -9,7 +9,9 @@
 using namespace zemtal::data;
 namespace M7 = zemtal::data::PersianCalendar;
 
-static QString sv(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+static QString sv(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 class TestPersianCalendar : public QObject {
     Q_OBJECT
@@ -78,7 +80,8 @@ void TestPersianCalendar::forms_data() {
     QTest::newRow("form 4") << QDate(2020, 7, 28) << 4 << QString("1399.5.7");
     QTest::newRow("form 0 epoch") << QDate(1953, 3, 21) << 0 << QString("1332/01/01");
     QTest::newRow("form 0 two-digit month and day") << QDate(2021, 3, 20) << 0 << QString("1399/12/30");
-    QTest::newRow("form 3 Sunday") << QDate(2020, 7, 26) << 3 << sv(text::kWeekdayNames[0]) + " 5 " + mordad + " 1399";
+    QTest::newRow("form 3 Sunday") << QDate(2020, 7, 26) << 3
+                                   << sv(text::kWeekdayNames[0]) + " 5 " + mordad + " 1399";
     QTest::newRow("form 2 Saturday") << QDate(2020, 8, 1) << 2 << sv(text::kWeekdayNames[6]) + " 1399/5/11";
     QTest::newRow("form 1 Esfand") << QDate(2021, 3, 20) << 1 << "30 " + sv(text::kMonthNames[11]) + " 1399";
     QTest::newRow("form 5") << QDate(2020, 7, 28) << 5 << QString();
@@ -143,7 +146,8 @@ void TestPersianCalendar::everyDayAgainstJalali() {
     }
     for (int y = 1332; y <= 1409; ++y)
         if (M7::isLeapYear(y) != jalali.isLeapYear(y)) leapDisagreeing << y;
-    qInfo() << "years with days that differ from Qt's Jalali calendar:" << QList<int>(disagreeing.begin(), disagreeing.end())
+    qInfo() << "years with days that differ from Qt's Jalali calendar:"
+            << QList<int>(disagreeing.begin(), disagreeing.end())
             << "leap years that differ:" << QList<int>(leapDisagreeing.begin(), leapDisagreeing.end());
     QCOMPARE(disagreeing, (QSet<int>{}));
     QCOMPARE(leapDisagreeing, (QSet<int>{}));

@@ -198,7 +198,7 @@ void TestRecordSet::addCommitAndRefreshDropsPending() {
     ide.add();
     QVERIFY(!ide.isEmpty());
     QVERIFY(ide.set("Code", "pending"));
-    ide.refresh();  // cancel of a registration
+    ide.refresh(); // cancel of a registration
     QVERIFY(ide.isEmpty());
     QCOMPARE(f.rowCount(DbFile::Main, "IDE"), 0);
     addIde(ide, "5");
@@ -229,7 +229,7 @@ void TestRecordSet::sortAndMoves() {
         ids << s.get("id");
     }
     QCOMPARE(seen, (QStringList{"a", "a", "a", "b", "c", "d", "e", "f", "g", "h"}));
-    QCOMPARE(ids.mid(0, 3), (QStringList{"2", "4", "7"}));  // ties keep storage order
+    QCOMPARE(ids.mid(0, 3), (QStringList{"2", "4", "7"})); // ties keep storage order
     QVERIFY(s.sort("Name", Qt::DescendingOrder));
     QVERIFY(s.last());
     QCOMPARE(s.get("id"), QString("7"));
@@ -294,9 +294,11 @@ void TestRecordSet::missingFileIsNotCreated() {
 void TestRecordSet::contactLines_data() {
     QTest::addColumn<QStringList>("contact");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("T1 and T3") << QStringList{"mail@x", "", "insta", "", "", ""} << QString("mail@x\r\ninsta\r\n");
+    QTest::newRow("T1 and T3") << QStringList{"mail@x", "", "insta", "", "", ""}
+                               << QString("mail@x\r\ninsta\r\n");
     QTest::newRow("none") << QStringList{"", "", "", "", "", ""} << QString();
-    QTest::newRow("all") << QStringList{"1", "2", "3", "4", "5", "6"} << QString("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
+    QTest::newRow("all") << QStringList{"1", "2", "3", "4", "5", "6"}
+                         << QString("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
     QTest::newRow("only T6") << QStringList{"", "", "", "", "", "tel"} << QString("tel\r\n");
 }
 

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QtTest>
 
+#include "common/datafixture.h"
 #include "data/csv.h"
 #include "data/fileops.h"
-#include "common/datafixture.h"
 #include "data/recordset.h"
 #include "data/settings.h"
 #include "data/skins.h"
@@ -28,7 +28,7 @@ QByteArray bytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
-}  // namespace
+} // namespace
 
 class TestSeeding : public QObject {
     Q_OBJECT
@@ -71,7 +71,8 @@ void TestSeeding::freshFolderIsComplete() {
     RecordSet settings(store, DbFile::Settings, "Theme");
     QCOMPARE(settings.count(), 1);
     QCOMPARE(settings.get("T7"), sv(text::kCodeLabel));
-    for (const char* t : {"Name", "Adress", "T1", "T2", "T3", "T4", "T5", "T6"}) QCOMPARE(settings.get(t), QString());
+    for (const char* t : {"Name", "Adress", "T1", "T2", "T3", "T4", "T5", "T6"})
+        QCOMPARE(settings.get(t), QString());
     RecordSet test(store, DbFile::Auxiliary, "Test");
     QCOMPARE(test.count(), 1);
     QCOMPARE(test.get("Ch2"), QString("0"));
@@ -108,7 +109,7 @@ void TestSeeding::secondStartChangesNothing() {
     const QByteArray main = bytes(f.store.filePath(DbFile::Main));
     const SeedReport again = seedDataFolder(f.folder, demoDir());
     QVERIFY(again.ok());
-    QCOMPARE(again.created, QStringList{skinFile(f.folder, 7)});  // only what was missing
+    QCOMPARE(again.created, QStringList{skinFile(f.folder, 7)}); // only what was missing
     QCOMPARE(bytes(f.store.filePath(DbFile::Main)), main);
     QCOMPARE(currentSkinField(f.folder), QString("12"));
     QCOMPARE(currentSkinStyleSheet(f.folder), skinStyleSheet(12));
@@ -145,7 +146,7 @@ void TestSeeding::missingDemoContentIsReported() {
     DataFolder folder(temp.path() + "/d");
     const SeedReport r = seedDataFolder(folder, emptyDemo.path());
     QVERIFY(r.ok());
-    QCOMPARE(r.warnings.size(), 2);  // items.csv and interpretation.csv
+    QCOMPARE(r.warnings.size(), 2); // items.csv and interpretation.csv
     QVERIFY(r.warnings.join(' ').contains("items.csv"));
     Store store(folder);
     QVERIFY(store.checkFiles().isEmpty());
@@ -159,7 +160,8 @@ void TestSeeding::dataFolderResolution() {
     QCOMPARE(resolveDataFolder("/tmp/from-cli/"), QString("/tmp/from-cli"));
     QCOMPARE(resolveDataFolder(), QString("/tmp/from-env"));
     qunsetenv(kDataDirEnv);
-    QVERIFY(resolveDataFolder().endsWith("/.local/share/ZEMTAL-II") || resolveDataFolder().endsWith("/ZEMTAL-II"));
+    QVERIFY(resolveDataFolder().endsWith("/.local/share/ZEMTAL-II") ||
+            resolveDataFolder().endsWith("/ZEMTAL-II"));
     if (!saved.isEmpty()) qputenv(kDataDirEnv, saved);
     QCOMPARE(dataDirArgument({"score", "--data-dir", "/x y"}), QString("/x y"));
     QCOMPARE(dataDirArgument({"--data-dir=/z"}), QString("/z"));
@@ -196,9 +198,11 @@ void TestSeeding::csvParsing_data() {
     QTest::addColumn<QList<QStringList>>("rows");
     QTest::newRow("plain") << "a,b\n1,2\n" << QList<QStringList>{{"a", "b"}, {"1", "2"}};
     QTest::newRow("crlf, no final break") << "a,b\r\n1,2" << QList<QStringList>{{"a", "b"}, {"1", "2"}};
-    QTest::newRow("quoted comma and quote") << "1,\"x, \"\"y\"\"\"\n" << QList<QStringList>{{"1", "x, \"y\""}};
+    QTest::newRow("quoted comma and quote") << "1,\"x, \"\"y\"\"\"\n"
+                                            << QList<QStringList>{{"1", "x, \"y\""}};
     QTest::newRow("line break in field") << "1,\"a\nb\"\n" << QList<QStringList>{{"1", "a\nb"}};
-    QTest::newRow("bom and empty field") << QString(QChar(0xFEFF)) + "id,\n" << QList<QStringList>{{"id", ""}};
+    QTest::newRow("bom and empty field") << QString(QChar(0xFEFF)) + "id,\n"
+                                         << QList<QStringList>{{"id", ""}};
 }
 
 void TestSeeding::csvParsing() {

@@ -42,7 +42,7 @@ void write(const QString& path, const QByteArray& b) {
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(b);
 }
-}  // namespace
+} // namespace
 
 class TestSkins : public QObject {
     Q_OBJECT
@@ -60,16 +60,22 @@ void TestSkins::everySkinReadable() {
     for (int n = 1; n <= kSkinCount; ++n) {
         const SkinPalette* p = skinPalette(n);
         QVERIFY(p);
-        const struct { const char* bg; const char* fg; } pairs[] = {
-            {p->window, p->text}, {p->base, p->baseText}, {p->button, p->buttonText}, {p->highlight, p->highlightText}};
+        const struct {
+            const char* bg;
+            const char* fg;
+        } pairs[] = {{p->window, p->text},
+                     {p->base, p->baseText},
+                     {p->button, p->buttonText},
+                     {p->highlight, p->highlightText}};
         for (const auto& pair : pairs) {
             QVERIFY2(parse(pair.bg).valid() && parse(pair.fg).valid(), p->name);
-            QVERIFY2(contrast(pair.bg, pair.fg) >= 4.5, qPrintable(QString("%1: %2 on %3").arg(p->name, pair.fg, pair.bg)));
+            QVERIFY2(contrast(pair.bg, pair.fg) >= 4.5,
+                     qPrintable(QString("%1: %2 on %3").arg(p->name, pair.fg, pair.bg)));
         }
         const QString sheet = skinStyleSheet(n);
         QVERIFY(sheet.contains(QString("background-color: %1").arg(p->window)));
         QVERIFY(sheet.contains(QString("color: %1").arg(p->buttonText)));
-        QVERIFY(!sheet.contains('%'));  // every placeholder filled
+        QVERIFY(!sheet.contains('%')); // every placeholder filled
     }
 }
 
@@ -87,7 +93,7 @@ void TestSkins::skinsVisiblyDifferent() {
 void TestSkins::skinListFile_data() {
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<QString>("field");
-    QTest::addColumn<int>("applied");  // 0: nothing
+    QTest::addColumn<int>("applied"); // 0: nothing
     QTest::newRow("12") << QByteArray("12") << "12" << 12;
     QTest::newRow("12 CRLF") << QByteArray("12\r\nrest") << "12" << 12;
     QTest::newRow("comma") << QByteArray("7,other") << "7" << 7;

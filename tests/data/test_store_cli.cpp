@@ -16,7 +16,9 @@ using namespace zemtal::data;
 
 namespace {
 
-QString sv(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString sv(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 struct Run {
     int exitCode = -1;
@@ -39,8 +41,9 @@ Run cli(const QStringList& args, const QString& dataDir) {
 }
 
 QStringList registration(const QString& code, const QString& age = "30", const QString& education = "3") {
-    QStringList a{"client", "add", "--first", "Ali", "--last", "Rahimi", "--sex", "M", "--age", age,
-                  "--marital", "1", "--inpatient", "0", "--group", "C", "--education", education};
+    QStringList a{"client",      "add", "--first", "Ali", "--last",      "Rahimi",
+                  "--sex",       "M",   "--age",   age,   "--marital",   "1",
+                  "--inpatient", "0",   "--group", "C",   "--education", education};
     if (!code.isNull()) a << "--code" << code;
     return a;
 }
@@ -51,7 +54,7 @@ QString answersText() {
     return a;
 }
 
-}  // namespace
+} // namespace
 
 class TestStoreCli : public QObject {
     Q_OBJECT
@@ -73,7 +76,7 @@ void TestStoreCli::registerShowAndAnswer() {
     const QString dir = temp.path() + "/data";
     Run r = cli(registration(QString()), dir);
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out, QByteArray("1\n"));  // the first proposed code
+    QCOMPARE(r.out, QByteArray("1\n")); // the first proposed code
     // First start seeded the data folder.
     for (const char* name : {kMainDatabaseFile, kSettingsDatabaseFile, kAuxiliaryDatabaseFile,
                              kInterpretationDatabaseFile, kExchangeDatabaseFile, kSkinListFile})
@@ -92,12 +95,13 @@ void TestStoreCli::registerShowAndAnswer() {
     QCOMPARE(shown.value("Bildung").toString(), sv(text::kEducations[3]));
     QCOMPARE(shown.value("admition").toString(), sv(text::kInpatientStatuses[0]));
     QCOMPARE(shown.value("Group").toString(), QString("C"));
-    QVERIFY(QRegularExpression("^1[34]\\d\\d/\\d\\d/\\d\\d$").match(shown.value("Datum").toString()).hasMatch());
+    QVERIFY(
+        QRegularExpression("^1[34]\\d\\d/\\d\\d/\\d\\d$").match(shown.value("Datum").toString()).hasMatch());
 
     QCOMPARE(cli({"answers", "get", "12"}, dir).out, QByteArray(175, '0') + "\n");
     QCOMPARE(cli({"answers", "set", "12", answersText()}, dir).exitCode, 0);
     QCOMPARE(cli({"answers", "get", "12"}, dir).out, answersText().toLatin1() + "\n");
-    QCOMPARE(cli({"answers", "get", "012"}, dir).out, QByteArray(175, '0') + "\n");  // a different client
+    QCOMPARE(cli({"answers", "get", "012"}, dir).out, QByteArray(175, '0') + "\n"); // a different client
     r = cli({"client", "show", "13"}, dir);
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.err.contains("13"));
@@ -113,10 +117,12 @@ void TestStoreCli::registrationRefusals_data() {
     QTest::newRow("age 17") << registration("5", "17") << 2 << sv(text::kAgeTooLow);
     QTest::newRow("age not a number") << registration("5", "3O") << 2 << sv(text::kDigitsOnly);
     QTest::newRow("education first entry") << registration("5", "30", "0") << 2 << sv(text::kEducationTooLow);
-    QTest::newRow("first name missing") << (QStringList{"client", "add", "--code", "5"}) << 2 << sv(text::kFirstNameEmpty);
+    QTest::newRow("first name missing")
+        << (QStringList{"client", "add", "--code", "5"}) << 2 << sv(text::kFirstNameEmpty);
     QTest::newRow("code empty") << registration("") << 2 << sv(text::kCodeEmpty);
     QTest::newRow("sex outside its list") << registration("5") + QStringList{"--sex", "X"} << 1 << "--sex";
-    QTest::newRow("group outside its list") << registration("5") + QStringList{"--group", "H"} << 1 << "--group";
+    QTest::newRow("group outside its list")
+        << registration("5") + QStringList{"--group", "H"} << 1 << "--group";
     QTest::newRow("unknown option") << registration("5") + QStringList{"--colour", "red"} << 1 << "--colour";
 }
 
@@ -131,7 +137,7 @@ void TestStoreCli::registrationRefusals() {
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QCOMPARE(r.out, QByteArray());
-    QCOMPARE(cli({"client", "show", "5"}, dir).exitCode, 1);  // nothing registered
+    QCOMPARE(cli({"client", "show", "5"}, dir).exitCode, 1); // nothing registered
 }
 
 void TestStoreCli::badAnswersChangeNothing_data() {
@@ -163,7 +169,8 @@ void TestStoreCli::scoreByCodeMatchesScore() {
     // The same client given as JSON to score.
     QString json = "{\"sex\": \"M\", \"inpatient\": \"0\", \"answers\": [";
     const QString a = answersText();
-    for (int i = 0; i < 175; ++i) json += QString(i ? ", \"%1\"" : "\"%1\"").arg(a[i] == '0' ? QString() : QString(a[i]));
+    for (int i = 0; i < 175; ++i)
+        json += QString(i ? ", \"%1\"" : "\"%1\"").arg(a[i] == '0' ? QString() : QString(a[i]));
     json += "]}";
     const QString input = temp.path() + "/client.json";
     QFile f(input);
@@ -218,10 +225,15 @@ void TestStoreCli::exportRows() {
     // The final row is the one score --code prints.
     const QJsonObject scored = QJsonDocument::fromJson(cli({"score", "--code", "2"}, dir).out).object();
     for (int i = 0; i < 25; ++i)
-        QCOMPARE(rows[2][186 + i], scored.value("fields").toObject().value(QString("BRNN(%1)").arg(i)).toString());
+        QCOMPARE(rows[2][186 + i],
+                 scored.value("fields").toObject().value(QString("BRNN(%1)").arg(i)).toString());
     QCOMPARE(rows[2].last(), scored.value("verdict").toString());
     // To standard output as well.
-    QCOMPARE(cli({"export"}, dir).out, [&] { QFile g(out); g.open(QIODevice::ReadOnly); return g.readAll(); }());
+    QCOMPARE(cli({"export"}, dir).out, [&] {
+        QFile g(out);
+        g.open(QIODevice::ReadOnly);
+        return g.readAll();
+    }());
 }
 
 void TestStoreCli::damagedDatabaseRefused() {
@@ -248,7 +260,8 @@ void TestStoreCli::dates_data() {
     const QString mordad = sv(text::kMonthNames[4]);
     QTest::newRow("form 0, several") << QStringList{"date", "1953-03-21", "2021-03-20", "2021-03-21"} << 0
                                      << "1332/01/01\n1399/12/30\n1400/01/01\n";
-    QTest::newRow("form 1") << QStringList{"date", "2020-07-28", "--form", "1"} << 0 << "7 " + mordad + " 1399\n";
+    QTest::newRow("form 1") << QStringList{"date", "2020-07-28", "--form", "1"} << 0
+                            << "7 " + mordad + " 1399\n";
     QTest::newRow("form 3") << QStringList{"date", "--form", "3", "2020-07-28"} << 0
                             << sv(text::kWeekdayNames[2]) + " 7 " + mordad + " 1399\n";
     QTest::newRow("form 4") << QStringList{"date", "2020-07-28", "--form=4"} << 0 << "1399.5.7\n";

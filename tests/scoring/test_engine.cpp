@@ -10,7 +10,9 @@ using namespace zemtal;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // A table of one entry per raw score from `from` to `high`, BR rising to `top`.
 BrTable linearTable(int from, int high, int top, const std::string& code) {
@@ -21,7 +23,9 @@ BrTable linearTable(int from, int high, int top, const std::string& code) {
     return t;
 }
 
-int topOf(int pos) { return pos <= 2 ? 100 : (pos <= 15 ? 121 : 115); }
+int topOf(int pos) {
+    return pos <= 2 ? 100 : (pos <= 15 ? 121 : 115);
+}
 
 // A complete synthetic inventory: a key touching every scale and rising tables.
 Inventory syntheticInventory() {
@@ -38,19 +42,23 @@ Inventory syntheticInventory() {
         for (int pos = 1; pos < kWorksheetScales; ++pos)
             inv.tables[sex][pos] = linearTable(0, 40, topOf(pos), std::string(scaleAtWorksheetPos(pos).code));
     inv.tables[0][4].floor = BrRule{7, 6, "2 = Low score"};
-    for (int i = 0; i < 27; ++i) inv.disclosure.push_back({181 + i * 14, i == 26 ? 557 : 194 + i * 14, 5 + i * 3});
+    for (int i = 0; i < 27; ++i)
+        inv.disclosure.push_back({181 + i * 14, i == 26 ? 557 : 194 + i * 14, 5 + i * 3});
     return inv;
 }
 
 ScoreSheet sheetWithAnswers(const std::string& answers, const std::string& sex, const std::string& status) {
     ScoreSheet s;
-    for (int n = 1; n <= kItems; ++n) s.answer(n) = n <= int(answers.size()) && answers[n - 1] != '0' ? std::string(1, answers[n - 1]) : "";
+    for (int n = 1; n <= kItems; ++n)
+        s.answer(n) = n <= int(answers.size()) && answers[n - 1] != '0' ? std::string(1, answers[n - 1]) : "";
     s.client.sex = sex;
     s.client.admition = status;
     return s;
 }
 
-std::string status(int i) { return std::string(kInpatientStatuses[i]); }
+std::string status(int i) {
+    return std::string(kInpatientStatuses[i]);
+}
 
 } // namespace
 
@@ -81,8 +89,14 @@ private slots:
     void roundingTiesToEven_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<double>("expected");
-        for (auto [v, e] : {std::pair{2.5, 2.0}, {3.5, 4.0}, {-2.5, -2.0}, {7.5, 8.0}, {22.5, 22.0},
-                            {3.75, 4.0}, {-3.6, -4.0}, {0.4, 0.0}})
+        for (auto [v, e] : {std::pair{2.5, 2.0},
+                            {3.5, 4.0},
+                            {-2.5, -2.0},
+                            {7.5, 8.0},
+                            {22.5, 22.0},
+                            {3.75, 4.0},
+                            {-3.6, -4.0},
+                            {0.4, 0.0}})
             QTest::newRow(QByteArray::number(v).constData()) << v << e;
     }
     void roundingTiesToEven() {
@@ -106,8 +120,7 @@ private slots:
         QCOMPARE(scaleAtNameSlot(23).code, std::string_view("Y"));
         // The trailing blank of Z's Persian name is part of the name.
         QVERIFY(scaleByCode("Z")->persianName.ends_with(' '));
-        for (int pos = 0; pos < kWorksheetScales; ++pos)
-            QCOMPARE(scaleAtWorksheetPos(pos).worksheetPos, pos);
+        for (int pos = 0; pos < kWorksheetScales; ++pos) QCOMPARE(scaleAtWorksheetPos(pos).worksheetPos, pos);
         for (int row = 0; row < kChartRows; ++row) QCOMPARE(scaleAtChartRow(row).chartRow, row);
         QCOMPARE(headingGroup(4), ScaleGroup::ClinicalPersonalityPatterns);
         QCOMPARE(headingText(0, Lang::English), std::string_view("MODIFYING INDICES"));
@@ -133,10 +146,12 @@ private slots:
         s.unanswered = "3";
         s.invalidNoticeVisible = true;
         s.clear();
-        for (Field f : {Field::MV, Field::MPP, Field::BRY, Field::BRpp, Field::AF1, Field::AF12xPP,
-                        Field::DA2, Field::DDD, Field::DCS, Field::DC2D, Field::AIPP, Field::BRNN0, Field::BRNN24})
+        for (Field f :
+             {Field::MV, Field::MPP, Field::BRY, Field::BRpp, Field::AF1, Field::AF12xPP, Field::DA2,
+              Field::DDD, Field::DCS, Field::DC2D, Field::AIPP, Field::BRNN0, Field::BRNN24})
             QVERIFY2(s[f].empty(), fieldName(f).data());
-        for (Field f : {Field::Txtx, Field::TxtBRx, Field::TxtDa0, Field::TxtDar2, Field::BRh1_9, Field::TxtNone})
+        for (Field f :
+             {Field::Txtx, Field::TxtBRx, Field::TxtDa0, Field::TxtDar2, Field::BRh1_9, Field::TxtNone})
             QCOMPARE(s[f], std::string("9"));
         QCOMPARE(s.answer(5), std::string("1"));
         QCOMPARE(s.client.code, std::string("12"));
@@ -146,7 +161,7 @@ private slots:
 
     void rawScoring() {
         Inventory inv;
-        inv.key = {{3, 2, '1', 3}, {3, 14, '2', 1}, {21, 22, '1', 2}, {21, 22, '1', 1},
+        inv.key = {{3, 2, '1', 3},  {3, 14, '2', 1}, {21, 22, '1', 2}, {21, 22, '1', 1},
                    {4, 30, '1', 2}, {5, 30, '2', 3}, {0, 40, '1', 1}};
         ScoreSheet s;
         ScoreRaw(s, inv);
@@ -155,15 +170,15 @@ private slots:
         s.answer(2) = "1";
         s.answer(14) = "2";
         s.answer(22) = "1";
-        s.answer(30) = "2";     // feeds only the scale keyed "2"
-        s.answer(40) = "1 ";    // a blank after the digit scores nothing
+        s.answer(30) = "2";  // feeds only the scale keyed "2"
+        s.answer(40) = "1 "; // a blank after the digit scores nothing
         ScoreRaw(s, inv);
         QCOMPARE(s[Field::M1], std::string("4"));
-        QCOMPARE(s[Field::MT], std::string("3"));  // an item listed twice counts twice
+        QCOMPARE(s[Field::MT], std::string("3")); // an item listed twice counts twice
         QCOMPARE(s[Field::M2], std::string("0"));
         QCOMPARE(s[Field::M3], std::string("3"));
         QCOMPARE(s[Field::MV], std::string("0"));
-        ScoreRaw(s, inv);  // counters start from zero on every run
+        ScoreRaw(s, inv); // counters start from zero on every run
         QCOMPARE(s[Field::M1], std::string("4"));
     }
 
@@ -175,16 +190,56 @@ private slots:
         QTest::addColumn<QString>("br");
         QTest::addColumn<QString>("notice");
         const QString man = QString::fromUtf8(kSexMale.data()), woman = QString::fromUtf8(kSexFemale.data());
-        QTest::newRow("man 1 below silent floor") << man << "1" << "0" << "" << "0" << "";
-        QTest::newRow("man 2 below floor with notice") << man << "2" << "5" << "" << "6" << "2 = Low score";
-        QTest::newRow("man 2 first entry") << man << "2" << "7" << "" << "20" << "";
-        QTest::newRow("man 1 at ceiling bound") << man << "1" << "40" << "" << "121" << "";
-        QTest::newRow("man 1 above ceiling") << man << "1" << "41" << "" << "121" << "1 = High score";
-        QTest::newRow("woman Y above ceiling") << woman << "Y" << "23" << "" << "100" << "y = High score";
-        QTest::newRow("woman 6A entry above ceiling") << woman << "6A" << "56" << "" << "121" << "6A = High score";
-        QTest::newRow("woman first entry run") << woman << "P" << "2" << "" << "7" << "";
-        QTest::newRow("woman gap keeps start") << woman << "Z" << "23" << "keep" << "keep" << "";
-        QTest::newRow("empty raw reads 0") << woman << "P" << "" << "" << "7" << "";
+        QTest::newRow("man 1 below silent floor") << man << "1"
+                                                  << "0"
+                                                  << ""
+                                                  << "0"
+                                                  << "";
+        QTest::newRow("man 2 below floor with notice") << man << "2"
+                                                       << "5"
+                                                       << ""
+                                                       << "6"
+                                                       << "2 = Low score";
+        QTest::newRow("man 2 first entry") << man << "2"
+                                           << "7"
+                                           << ""
+                                           << "20"
+                                           << "";
+        QTest::newRow("man 1 at ceiling bound") << man << "1"
+                                                << "40"
+                                                << ""
+                                                << "121"
+                                                << "";
+        QTest::newRow("man 1 above ceiling") << man << "1"
+                                             << "41"
+                                             << ""
+                                             << "121"
+                                             << "1 = High score";
+        QTest::newRow("woman Y above ceiling") << woman << "Y"
+                                               << "23"
+                                               << ""
+                                               << "100"
+                                               << "y = High score";
+        QTest::newRow("woman 6A entry above ceiling") << woman << "6A"
+                                                      << "56"
+                                                      << ""
+                                                      << "121"
+                                                      << "6A = High score";
+        QTest::newRow("woman first entry run") << woman << "P"
+                                               << "2"
+                                               << ""
+                                               << "7"
+                                               << "";
+        QTest::newRow("woman gap keeps start") << woman << "Z"
+                                               << "23"
+                                               << "keep"
+                                               << "keep"
+                                               << "";
+        QTest::newRow("empty raw reads 0") << woman << "P"
+                                           << ""
+                                           << ""
+                                           << "7"
+                                           << "";
     }
     void conversion() {
         QFETCH(QString, sex);
@@ -234,11 +289,11 @@ private slots:
         s[Field::M1] = "10";
         s[Field::BR1] = "";
         MessageList sink;
-        ConvertBR(s, inv, sink);  // empty sex: one notice, nothing converted
+        ConvertBR(s, inv, sink); // empty sex: one notice, nothing converted
         QCOMPARE(sink.messages.size(), std::size_t(1));
         QCOMPARE(q(sink.messages[0].text), QString::fromUtf8(text::kSexMissing));
         QVERIFY(s[Field::BR1].empty());
-        s.client.sex = "male";  // any other text: silent, nothing converted
+        s.client.sex = "male"; // any other text: silent, nothing converted
         ConvertBR(s, inv, sink);
         QCOMPARE(sink.messages.size(), std::size_t(1));
         QVERIFY(s[Field::BR1].empty());
@@ -262,18 +317,23 @@ private slots:
     }
 
     void disclosureScore_data() {
-        QTest::addColumn<int>("g1");   // raw 4
-        QTest::addColumn<int>("g2");   // raw 1
-        QTest::addColumn<int>("g3");   // raw 5
+        QTest::addColumn<int>("g1"); // raw 4
+        QTest::addColumn<int>("g2"); // raw 1
+        QTest::addColumn<int>("g3"); // raw 5
         QTest::addColumn<int>("v");
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("txtx");
-        QTest::newRow("144.5 -> 144") << 1 << 0 << 143 << 0 << "144.5" << " 144";
-        QTest::newRow("145.5 -> 146") << 1 << 0 << 144 << 0 << "145.5" << " 146";
-        QTest::newRow("200.5 -> 200") << 1 << 0 << 199 << 0 << "200.5" << " 200";
+        QTest::newRow("144.5 -> 144") << 1 << 0 << 143 << 0 << "144.5"
+                                      << " 144";
+        QTest::newRow("145.5 -> 146") << 1 << 0 << 144 << 0 << "145.5"
+                                      << " 146";
+        QTest::newRow("200.5 -> 200") << 1 << 0 << 199 << 0 << "200.5"
+                                      << " 200";
         // 1.6 x 7 = 11.2 exactly; a float product would be 11.200000000000001.
-        QTest::newRow("1.6 exact") << 0 << 7 << 0 << 3 << "14.2" << " 14";
-        QTest::newRow("all zero") << 0 << 0 << 0 << 0 << "0" << " 0";
+        QTest::newRow("1.6 exact") << 0 << 7 << 0 << 3 << "14.2"
+                                   << " 14";
+        QTest::newRow("all zero") << 0 << 0 << 0 << 0 << "0"
+                                  << " 0";
     }
     void disclosureScore() {
         QFETCH(int, g1);
@@ -300,7 +360,7 @@ private slots:
     void disclosureWorksheet() {
         ScoreSheet s;
         for (int pos = 0; pos < kWorksheetScales; ++pos) s[rawField(pos)] = "1";
-        s[Field::M8A] = "4";   // group one = 1 + 4
+        s[Field::M8A] = "4"; // group one = 1 + 4
         ComputeDisclosure(s, syntheticInventory());
         const auto& p = s.disclosurePanel;
         QCOMPARE(q(p[0]), QString("1"));
@@ -334,21 +394,34 @@ private slots:
 
     void disclosureCorrections_data() {
         QTest::addColumn<int>("x");
-        QTest::addColumn<QString>("full");   // AF1 from BR1 = 50
-        QTest::addColumn<QString>("half");   // AF12xS from BRs = 50
-        QTest::newRow("145") << 145 << "61" << "55";
-        QTest::newRow("149") << 149 << "61" << "55";
-        QTest::newRow("150") << 150 << "60" << "55";
-        QTest::newRow("239") << 239 << "52" << "51";
-        QTest::newRow("240") << 240 << "51" << "50";
-        QTest::newRow("249") << 249 << "51" << "50";
-        QTest::newRow("250") << 250 << "50" << "50";
-        QTest::newRow("400") << 400 << "50" << "50";
-        QTest::newRow("401") << 401 << "49" << "50";
-        QTest::newRow("416") << 416 << "49" << "50";
-        QTest::newRow("417") << 417 << "48" << "49";
-        QTest::newRow("577") << 577 << "38" << "44";
-        QTest::newRow("590") << 590 << "38" << "44";
+        QTest::addColumn<QString>("full"); // AF1 from BR1 = 50
+        QTest::addColumn<QString>("half"); // AF12xS from BRs = 50
+        QTest::newRow("145") << 145 << "61"
+                             << "55";
+        QTest::newRow("149") << 149 << "61"
+                             << "55";
+        QTest::newRow("150") << 150 << "60"
+                             << "55";
+        QTest::newRow("239") << 239 << "52"
+                             << "51";
+        QTest::newRow("240") << 240 << "51"
+                             << "50";
+        QTest::newRow("249") << 249 << "51"
+                             << "50";
+        QTest::newRow("250") << 250 << "50"
+                             << "50";
+        QTest::newRow("400") << 400 << "50"
+                             << "50";
+        QTest::newRow("401") << 401 << "49"
+                             << "50";
+        QTest::newRow("416") << 416 << "49"
+                             << "50";
+        QTest::newRow("417") << 417 << "48"
+                             << "49";
+        QTest::newRow("577") << 577 << "38"
+                             << "44";
+        QTest::newRow("590") << 590 << "38"
+                             << "44";
     }
     void disclosureCorrections() {
         QFETCH(int, x);
@@ -356,10 +429,10 @@ private slots:
         QFETCH(QString, half);
         ScoreSheet s;
         s[Field::Txtx] = " " + std::to_string(x);
-        for (Field f : {Field::BR1, Field::BR2, Field::BR3, Field::BR4, Field::BR5, Field::BR6A, Field::BR6B,
-                        Field::BR7, Field::BR8A, Field::BR8B, Field::BRa, Field::BRh, Field::brn, Field::BRd,
-                        Field::BRb, Field::BRt, Field::BRs, Field::BRc, Field::BRp, Field::BRss, Field::BRcc,
-                        Field::BRpp})
+        for (Field f : {Field::BR1,  Field::BR2,  Field::BR3,  Field::BR4,  Field::BR5, Field::BR6A,
+                        Field::BR6B, Field::BR7,  Field::BR8A, Field::BR8B, Field::BRa, Field::BRh,
+                        Field::brn,  Field::BRd,  Field::BRb,  Field::BRt,  Field::BRs, Field::BRc,
+                        Field::BRp,  Field::BRss, Field::BRcc, Field::BRpp})
             s[f] = "50";
         MessageList sink;
         QCOMPARE(ApplyDisclosureAdjustment(s, sink), Verdict::Valid);
@@ -372,15 +445,15 @@ private slots:
     void correctionCopiesTextAndHasNoBound() {
         ScoreSheet s;
         MessageList sink;
-        s[Field::BR1] = "";       // copied unchanged when the amount is 0
+        s[Field::BR1] = ""; // copied unchanged when the amount is 0
         s[Field::BR2] = "0";
         s[Field::Txtx] = " 300";
         ApplyDisclosureAdjustment(s, sink);
         QCOMPARE(q(s[Field::AF1]), QString(""));
         s[Field::Txtx] = " 577";
         ApplyDisclosureAdjustment(s, sink);
-        QCOMPARE(q(s[Field::AF2]), QString("-12"));  // not raised to 0
-        QCOMPARE(q(s[Field::AF1]), QString("-12"));  // empty reads as 0
+        QCOMPARE(q(s[Field::AF2]), QString("-12")); // not raised to 0
+        QCOMPARE(q(s[Field::AF1]), QString("-12")); // empty reads as 0
     }
 
     void invalidProfile_data() {
@@ -406,10 +479,12 @@ private slots:
         QVERIFY(s.invalidNoticeVisible);
         QCOMPARE(q(s.invalidNotice), notice);
         ApplyHalfDisclosureAdjustment(s, sink);
-        for (Field f : {Field::AF12xS, Field::AF12xC, Field::AF12xP, Field::AF12xSS, Field::AF12xCC, Field::AF12xPP})
+        for (Field f :
+             {Field::AF12xS, Field::AF12xC, Field::AF12xP, Field::AF12xSS, Field::AF12xCC, Field::AF12xPP})
             QCOMPARE(q(s[f]), QString("0"));
         QCOMPARE(sink.messages.size(), std::size_t(2));
-        QCOMPARE(sink.messages[0], (Message{MessageKind::Information, title.toStdString(), " Report Invalid "}));
+        QCOMPARE(sink.messages[0],
+                 (Message{MessageKind::Information, title.toStdString(), " Report Invalid "}));
         QCOMPARE(sink.messages[1], (Message{MessageKind::Plain, "ZEMTAL-II", " Report Invalid "}));
     }
 
@@ -419,7 +494,7 @@ private slots:
         QTest::addColumn<int>("a");
         QTest::addColumn<int>("lose28");
         QTest::addColumn<int>("loseC");
-        QTest::addColumn<QString>("shares");  // TxtDa(2)|TxtDa(0)|TxtDar|TxtDar2, or empty
+        QTest::addColumn<QString>("shares"); // TxtDa(2)|TxtDa(0)|TxtDar|TxtDar2, or empty
         QTest::newRow("D 84") << 0 << 84 << 110 << 0 << 0 << "";
         QTest::newRow("D 85 A 70") << 0 << 85 << 70 << 0 << 0 << "0|0| 0| 0";
         QTest::newRow("not inpatient E15") << 0 << 95 << 90 << 4 << 8 << "3.75|7.5| 4| 8";
@@ -447,10 +522,10 @@ private slots:
         for (Field f : {Field::TxtDa0, Field::TxtDa2, Field::TxtDar, Field::TxtDar2}) s[f] = "old";
         ApplyAnxietyDysthymiaAdjustment(s);
         QCOMPARE(q(s[Field::DA2]), QString::number(70 - lose28));
-        QCOMPARE(q(s[Field::DA8b]), QString::number(10 - lose28));  // may go below zero
+        QCOMPARE(q(s[Field::DA8b]), QString::number(10 - lose28)); // may go below zero
         QCOMPARE(q(s[Field::DAC]), QString::number(80 - loseC));
-        const QString got = q(s[Field::TxtDa2]) + "|" + q(s[Field::TxtDa0]) + "|" + q(s[Field::TxtDar]) + "|" +
-                            q(s[Field::TxtDar2]);
+        const QString got = q(s[Field::TxtDa2]) + "|" + q(s[Field::TxtDa0]) + "|" + q(s[Field::TxtDar]) +
+                            "|" + q(s[Field::TxtDar2]);
         QCOMPARE(got, shares.isEmpty() ? QString("old|old|old|old") : shares);
     }
 
@@ -495,13 +570,13 @@ private slots:
         ApplyDesirabilityDebasementAdjustment(s);
         QCOMPARE(q(s[Field::DDS]), QString::number(50 + d));
         QCOMPARE(q(s[Field::DDC]), QString::number(50 + d));
-        QCOMPARE(q(s[Field::DDA]), QString::number(std::max(0, 3 + d)));  // floored at 0
+        QCOMPARE(q(s[Field::DDA]), QString::number(std::max(0, 3 + d))); // floored at 0
         QCOMPARE(q(s[Field::DDD]), QString::number(50 + d));
     }
 
     void denialComplaint_data() {
-        QTest::addColumn<QList<int>>("br");     // BR1 ... BR8B
-        QTest::addColumn<QString>("outcome");   // denial, complaint, none
+        QTest::addColumn<QList<int>>("br");   // BR1 ... BR8B
+        QTest::addColumn<QString>("outcome"); // denial, complaint, none
         QTest::newRow("4 highest") << QList<int>{60, 70, 60, 92, 60, 60, 60, 60, 60, 60} << "denial";
         QTest::newRow("4 and 2 share top") << QList<int>{60, 90, 60, 90, 60, 60, 60, 60, 60, 60} << "denial";
         QTest::newRow("8B highest") << QList<int>{60, 70, 60, 60, 60, 60, 60, 60, 60, 95} << "complaint";
@@ -517,7 +592,7 @@ private slots:
         QFETCH(QList<int>, br);
         QFETCH(QString, outcome);
         ScoreSheet s;
-        const Field personality[] = {Field::BR1, Field::BR2, Field::BR3, Field::BR4, Field::BR5,
+        const Field personality[] = {Field::BR1,  Field::BR2,  Field::BR3, Field::BR4,  Field::BR5,
                                      Field::BR6A, Field::BR6B, Field::BR7, Field::BR8A, Field::BR8B};
         for (int i = 0; i < 10; ++i) s[personality[i]] = std::to_string(br[i]);
         s[Field::DDS] = "50";
@@ -528,8 +603,10 @@ private slots:
         s[Field::DDD] = "3";
         ApplyDenialComplaintAdjustment(s);
         QStringList part1, part2;
-        for (Field f : {Field::DCS, Field::DCC, Field::DCP, Field::DCA, Field::DCH, Field::DCD}) part1 << q(s[f]);
-        for (Field f : {Field::DC2S, Field::DC2C, Field::DC2P, Field::DC2A, Field::DC2H, Field::DC2D}) part2 << q(s[f]);
+        for (Field f : {Field::DCS, Field::DCC, Field::DCP, Field::DCA, Field::DCH, Field::DCD})
+            part1 << q(s[f]);
+        for (Field f : {Field::DC2S, Field::DC2C, Field::DC2P, Field::DC2A, Field::DC2H, Field::DC2D})
+            part2 << q(s[f]);
         const QStringList inputs{"50", "5", "40", "60", "70", "3"};
         if (outcome == "denial") {
             QCOMPARE(part1, (QStringList{"54", "9", "42", "75", "83", "18"}));
@@ -553,13 +630,20 @@ private slots:
         QTest::addColumn<int>("statusIndex");
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
-        QTest::newRow("under a week") << 1 << "70,80,60" << "78,90,64";
-        QTest::newRow("1-4 weeks") << 2 << "70,80,60" << "75,87,62";
-        QTest::newRow("not inpatient") << 0 << "70,80,60" << "70,80,60";
-        QTest::newRow("over 4 weeks") << 3 << "70,80,60" << "70,80,60";
-        QTest::newRow("does not know") << 4 << "70,80,60" << "70,80,60";
-        QTest::newRow("invalid profile zeros") << 1 << "0,0,0" << "8,10,4";
-        QTest::newRow("empty inputs become 0") << 0 << ",," << "0,0,0";
+        QTest::newRow("under a week") << 1 << "70,80,60"
+                                      << "78,90,64";
+        QTest::newRow("1-4 weeks") << 2 << "70,80,60"
+                                   << "75,87,62";
+        QTest::newRow("not inpatient") << 0 << "70,80,60"
+                                       << "70,80,60";
+        QTest::newRow("over 4 weeks") << 3 << "70,80,60"
+                                      << "70,80,60";
+        QTest::newRow("does not know") << 4 << "70,80,60"
+                                       << "70,80,60";
+        QTest::newRow("invalid profile zeros") << 1 << "0,0,0"
+                                               << "8,10,4";
+        QTest::newRow("empty inputs become 0") << 0 << ",,"
+                                               << "0,0,0";
     }
     void inpatient() {
         QFETCH(int, statusIndex);
@@ -583,7 +667,7 @@ private slots:
         QVERIFY(quickScore(s, syntheticInventory(), sink).refused);
         QCOMPARE(sink.messages.size(), std::size_t(1));
         QCOMPARE(sink.messages[0], (Message{MessageKind::Warning, kMessageTitle, text::kInpatientMissing}));
-        QCOMPARE(s[Field::M1], std::string("kept"));  // nothing cleared, nothing scored
+        QCOMPARE(s[Field::M1], std::string("kept")); // nothing cleared, nothing scored
     }
 
     void quickScoringEqualsSteps_data() {
@@ -607,7 +691,7 @@ private slots:
         ScoreSheet steps = quick;
         MessageList quickSink, stepSink;
         quickScore(quick, inv, quickSink);
-        quickScore(quick, inv, quickSink);  // twice in a row: the same sheet
+        quickScore(quick, inv, quickSink); // twice in a row: the same sheet
 
         steps.clear();
         ReportUnanswered(steps, stepSink);
@@ -645,15 +729,15 @@ private slots:
             if (dir.isEmpty()) QSKIP("ZEMTAL2_DEMO_INVENTORY not set");
             auto load = loadInventory(dir.toStdString());
             QVERIFY2(load.inventory, load.error.c_str());
-            QVERIFY(load.inventory->prepared);  // the loader prepares what it loads
+            QVERIFY(load.inventory->prepared); // the loader prepares what it loads
             searched = *load.inventory;
         } else {
             searched = syntheticInventory();
-            searched.key.push_back({21, 22, '1', 2});                // an item twice under one scale
+            searched.key.push_back({21, 22, '1', 2}); // an item twice under one scale
             auto& t = searched.tables[1][8];
-            t.entries.push_back({56, 56, 121});                       // an entry above the ceiling
+            t.entries.push_back({56, 56, 121}); // an entry above the ceiling
             searched.tables[1][1].entries.insert(searched.tables[1][1].entries.begin(), BrEntry{0, 3, 9});
-            searched.tables[1][2].entries.erase(searched.tables[1][2].entries.begin() + 23);  // a gap
+            searched.tables[1][2].entries.erase(searched.tables[1][2].entries.begin() + 23); // a gap
             searched.tables[0][5].floor = BrRule{17, 0, "3 = Low score"};
         }
         searched.prepared.reset();
@@ -674,7 +758,7 @@ private slots:
             MessageList sinkA, sinkB;
             quickScore(a, searched, sinkA);
             quickScore(b, prepared, sinkB);
-            if (client % 3 == 0) {  // hand-edited raw scores, converted again
+            if (client % 3 == 0) { // hand-edited raw scores, converted again
                 for (int pos = 1; pos < kWorksheetScales; ++pos)
                     a[rawField(pos)] = b[rawField(pos)] = raws[rng() % 11];
                 ConvertBR(a, searched, sinkA);
@@ -694,7 +778,7 @@ private slots:
         QCOMPARE(s.unanswered, std::string("0"));
         s.answer(3) = "";
         s.answer(150) = "";
-        s.answer(7) = " ";  // not empty
+        s.answer(7) = " "; // not empty
         ReportUnanswered(s, sink);
         QCOMPARE(sink.messages.size(), std::size_t(1));
         QCOMPARE(sink.messages[0].kind, MessageKind::Warning);
@@ -710,11 +794,11 @@ private slots:
         const auto result = quickScore(s, inv, sink);
         QCOMPARE(result.verdict, Verdict::InvalidLow);
         QVERIFY(sink.messages.size() >= 3);
-        QCOMPARE(sink.messages.front().kind, MessageKind::Warning);  // item 175 unanswered
+        QCOMPARE(sink.messages.front().kind, MessageKind::Warning); // item 175 unanswered
         const auto n = sink.messages.size();
         QCOMPARE(sink.messages[n - 2].title, std::string(text::kInvalidLowTitle));
         QCOMPARE(sink.messages[n - 1].title, std::string(kAppTitle));
-        QCOMPARE(s[Field::AISS], std::string("8"));   // zeros from the half correction + 8
+        QCOMPARE(s[Field::AISS], std::string("8")); // zeros from the half correction + 8
         QVERIFY(s[Field::AF1].empty());
         QVERIFY(s[finalField(3)].empty());
     }

@@ -18,7 +18,9 @@ using namespace zemtal;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QString demoDir() {
     const QString dir = qEnvironmentVariable("ZEMTAL2_DEMO_INVENTORY");
@@ -40,7 +42,8 @@ struct Folder {
         for (const char* name : kFiles) {
             const QByteArray bytes = (replaced == name) ? content : readDemo(name);
             QFile f(tmp.path() + "/" + name);
-            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write %s", name);
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+                qFatal("cannot write %s", name);
         }
     }
     std::filesystem::path path() const { return tmp.path().toStdString(); }
@@ -54,7 +57,9 @@ QByteArray tablesWithout(const QByteArray& sexScale) {
     return out;
 }
 
-int pos(const char* code) { return worksheetPosOf(code); }
+int pos(const char* code) {
+    return worksheetPosOf(code);
+}
 
 const BrEntry* entryFor(const BrTable& t, int raw) {
     for (const BrEntry& e : t.entries)
@@ -65,7 +70,7 @@ const BrEntry* entryFor(const BrTable& t, int raw) {
 struct Alteration {
     const char* name;
     std::function<void(Inventory&)> apply;
-    const char* warning;  // a warning that must appear
+    const char* warning; // a warning that must appear
 };
 
 const std::vector<Alteration>& alterations() {
@@ -73,25 +78,37 @@ const std::vector<Alteration>& alterations() {
         {"key entry dropped from scale 1",
          [](Inventory& inv) {
              for (auto it = inv.key.begin(); it != inv.key.end(); ++it)
-                 if (it->scale == pos("1") && it->item != 2 && it->item != 14) { inv.key.erase(it); break; }
+                 if (it->scale == pos("1") && it->item != 2 && it->item != 14) {
+                     inv.key.erase(it);
+                     break;
+                 }
          },
          "item_key.csv: scale 1: 34 entries, published 35"},
         {"weight changed on scale PP",
          [](Inventory& inv) {
              for (KeyEntry& e : inv.key)
-                 if (e.scale == pos("PP") && e.weight == 1) { e.weight = 3; break; }
+                 if (e.scale == pos("PP") && e.weight == 1) {
+                     e.weight = 3;
+                     break;
+                 }
          },
          "item_key.csv: scale PP: 40 as largest raw score, published 38"},
         {"keyed answer flipped on Y",
          [](Inventory& inv) {
              for (KeyEntry& e : inv.key)
-                 if (e.scale == pos("Y")) { e.keyed = '2'; break; }
+                 if (e.scale == pos("Y")) {
+                     e.keyed = '2';
+                     break;
+                 }
          },
          "item_key.csv: scale Y: 1 entries keyed \"2\", published 0"},
         {"second entry of item 22 under T removed",
          [](Inventory& inv) {
              for (auto it = inv.key.rbegin(); it != inv.key.rend(); ++it)
-                 if (it->scale == pos("T") && it->item == 22) { inv.key.erase(std::next(it).base()); break; }
+                 if (it->scale == pos("T") && it->item == 22) {
+                     inv.key.erase(std::next(it).base());
+                     break;
+                 }
          },
          "item_key.csv: scale T: item 22 listed once, published twice"},
         {"item repeated under scale 3",
@@ -108,20 +125,16 @@ const std::vector<Alteration>& alterations() {
                  if (e.item == 5) e.item = 6;
          },
          "item_key.csv: item 5 is under no scale"},
-        {"male floor notice of 2 lost",
-         [](Inventory& inv) { inv.tables[0][pos("2")].floor->notice.clear(); },
+        {"male floor notice of 2 lost", [](Inventory& inv) { inv.tables[0][pos("2")].floor->notice.clear(); },
          "br_tables.csv: M 2: floor notice \"\", published \"2 = Low score\""},
-        {"male floor of 1 missing",
-         [](Inventory& inv) { inv.tables[0][pos("1")].floor.reset(); },
+        {"male floor of 1 missing", [](Inventory& inv) { inv.tables[0][pos("1")].floor.reset(); },
          "br_tables.csv: M 1: no floor rule, published below 7: 0"},
         {"ceiling notice of Y in upper case",
          [](Inventory& inv) { inv.tables[1][pos("Y")].ceiling.notice = "Y = High score"; },
          "br_tables.csv: F Y: ceiling notice \"Y = High score\", published \"y = High score\""},
-        {"ceiling bound moved",
-         [](Inventory& inv) { inv.tables[0][pos("1")].ceiling.bound = 41; },
+        {"ceiling bound moved", [](Inventory& inv) { inv.tables[0][pos("1")].ceiling.bound = 41; },
          "br_tables.csv: M 1: ceiling above 41, published above 40"},
-        {"ceiling BR other than the top BR",
-         [](Inventory& inv) { inv.tables[0][pos("A")].ceiling.br = 121; },
+        {"ceiling BR other than the top BR", [](Inventory& inv) { inv.tables[0][pos("A")].ceiling.br = 121; },
          "br_tables.csv: M A: ceiling BR 121, published 115"},
         {"highest entry short of the top BR",
          [](Inventory& inv) { inv.tables[0][pos("1")].entries.back().br = 120; },
@@ -129,19 +142,20 @@ const std::vector<Alteration>& alterations() {
         {"gap inside a male table",
          [](Inventory& inv) {
              auto& es = inv.tables[0][pos("5")].entries;
-             es.erase(std::remove_if(es.begin(), es.end(), [](const BrEntry& e) { return e.low <= 30 && 30 <= e.high; }),
+             es.erase(std::remove_if(es.begin(), es.end(),
+                                     [](const BrEntry& e) { return e.low <= 30 && 30 <= e.high; }),
                       es.end());
          },
          "br_tables.csv: M 5: no entry for raw"},
         {"a second gap in female Z",
          [](Inventory& inv) {
              auto& es = inv.tables[1][pos("Z")].entries;
-             es.erase(std::remove_if(es.begin(), es.end(), [](const BrEntry& e) { return e.low <= 30 && 30 <= e.high; }),
+             es.erase(std::remove_if(es.begin(), es.end(),
+                                     [](const BrEntry& e) { return e.low <= 30 && 30 <= e.high; }),
                       es.end());
          },
          "br_tables.csv: F Z: no entry for raw"},
-        {"entries end early",
-         [](Inventory& inv) { inv.tables[1][pos("PP")].entries.pop_back(); },
+        {"entries end early", [](Inventory& inv) { inv.tables[1][pos("PP")].entries.pop_back(); },
          "br_tables.csv: F PP: entries cover 0-35, published 0-36"},
         {"female 6A entry for 56 missing",
          [](Inventory& inv) { inv.tables[1][pos("6A")].entries.pop_back(); },
@@ -152,17 +166,13 @@ const std::vector<Alteration>& alterations() {
              es[es.size() / 2].br = 0;
          },
          "br_tables.csv: M D: BR falls 1 time(s) as the raw score rises, published 0"},
-        {"entry above the top BR of Y",
-         [](Inventory& inv) { inv.tables[0][pos("Y")].entries[5].br = 101; },
+        {"entry above the top BR of Y", [](Inventory& inv) { inv.tables[0][pos("Y")].entries[5].br = 101; },
          "br_tables.csv: M Y: entry 5 gives BR 101 above the top BR 100"},
-        {"disclosure band dropped",
-         [](Inventory& inv) { inv.disclosure.pop_back(); },
+        {"disclosure band dropped", [](Inventory& inv) { inv.disclosure.pop_back(); },
          "disclosure_br.csv: 27 bands, published 28"},
-        {"disclosure bands shifted",
-         [](Inventory& inv) { inv.disclosure.front().low = 180; },
+        {"disclosure bands shifted", [](Inventory& inv) { inv.disclosure.front().low = 180; },
          "disclosure_br.csv: bands cover 180-557, published 181-557"},
-        {"disclosure BR falling",
-         [](Inventory& inv) { inv.disclosure[3].br = 1; },
+        {"disclosure BR falling", [](Inventory& inv) { inv.disclosure[3].br = 1; },
          "lower than the band before it"},
     };
     return list;
@@ -183,26 +193,31 @@ private slots:
                                             << "item_key.csv:3: unknown scale code \"X\"";
         QTest::newRow("scale code in lower case") << "item_key.csv" << key + "ss,5,1,1\n"
                                                   << "item_key.csv:2: unknown scale code \"ss\"";
-        QTest::newRow("item 0") << "item_key.csv" << key + "1,0,1,1\n" << "item_key.csv:2: item 0 is out of range 1..175";
+        QTest::newRow("item 0") << "item_key.csv" << key + "1,0,1,1\n"
+                                << "item_key.csv:2: item 0 is out of range 1..175";
         QTest::newRow("item 176") << "item_key.csv" << key + "1,176,1,1\n"
                                   << "item_key.csv:2: item 176 is out of range 1..175";
         QTest::newRow("item not a number") << "item_key.csv" << key + "1,1a,1,1\n"
                                            << "item_key.csv:2: item \"1a\" is not a whole number";
         QTest::newRow("item with a blank") << "item_key.csv" << key + "1, 7,1,1\n"
                                            << "item_key.csv:2: item \" 7\" is not a whole number";
-        QTest::newRow("item too large for an int") << "item_key.csv" << key + "1,99999999999,1,1\n"
-                                                   << "item_key.csv:2: item 99999999999 is out of range 1..175";
+        QTest::newRow("item too large for an int")
+            << "item_key.csv" << key + "1,99999999999,1,1\n"
+            << "item_key.csv:2: item 99999999999 is out of range 1..175";
         QTest::newRow("keyed 0") << "item_key.csv" << key + "1,2,0,1\n"
                                  << "item_key.csv:2: keyed answer \"0\" is neither 1 nor 2";
         QTest::newRow("keyed empty") << "item_key.csv" << key + "1,2,,1\n"
                                      << "item_key.csv:2: keyed answer \"\" is neither 1 nor 2";
-        QTest::newRow("weight 4") << "item_key.csv" << key + "1,2,1,4\n" << "item_key.csv:2: weight 4 is out of range 1..3";
-        QTest::newRow("weight 0") << "item_key.csv" << key + "1,2,1,0\n" << "item_key.csv:2: weight 0 is out of range 1..3";
-        QTest::newRow("weight empty") << "item_key.csv" << key + "1,2,1,\n" << "item_key.csv:2: weight is empty";
+        QTest::newRow("weight 4") << "item_key.csv" << key + "1,2,1,4\n"
+                                  << "item_key.csv:2: weight 4 is out of range 1..3";
+        QTest::newRow("weight 0") << "item_key.csv" << key + "1,2,1,0\n"
+                                  << "item_key.csv:2: weight 0 is out of range 1..3";
+        QTest::newRow("weight empty") << "item_key.csv" << key + "1,2,1,\n"
+                                      << "item_key.csv:2: weight is empty";
         QTest::newRow("wrong header") << "item_key.csv" << QByteArray("scale,item,keyed\n1,2,1\n")
                                       << "item_key.csv:1: wrong header, expected scale,item,keyed,weight";
-        QTest::newRow("header in another order") << "item_key.csv" << QByteArray("item,scale,keyed,weight\n")
-                                                 << "item_key.csv:1: wrong header";
+        QTest::newRow("header in another order")
+            << "item_key.csv" << QByteArray("item,scale,keyed,weight\n") << "item_key.csv:1: wrong header";
         QTest::newRow("empty file") << "item_key.csv" << QByteArray() << "item_key.csv:1: empty file";
         QTest::newRow("header only") << "item_key.csv" << key << "item_key.csv:1: no key entries";
         QTest::newRow("too many columns") << "item_key.csv" << key + "1,2,1,3\n1,3,1,1,9\n"
@@ -239,28 +254,32 @@ private slots:
                                             << "br_tables.csv:2: notice must be empty in an entry";
         QTest::newRow("floor in a female table") << "br_tables.csv" << br + "F,1,floor,7,,0,\n"
                                                  << "br_tables.csv:2: a female table has no floor rule";
-        QTest::newRow("two floors") << "br_tables.csv" << br + "M,2,floor,7,,6,2 = Low score\nM,2,floor,8,,6,\n"
+        QTest::newRow("two floors") << "br_tables.csv"
+                                    << br + "M,2,floor,7,,6,2 = Low score\nM,2,floor,8,,6,\n"
                                     << "br_tables.csv:3: second floor rule for M 2";
         QTest::newRow("floor with a high bound") << "br_tables.csv" << br + "M,2,floor,7,9,6,\n"
                                                  << "br_tables.csv:2: high must be empty in a floor rule";
-        QTest::newRow("two ceilings") << "br_tables.csv"
-                                      << br + "M,Y,ceiling,,22,100,y = High score\nM,Y,ceiling,,23,100,y = High score\n"
-                                      << "br_tables.csv:3: second ceiling rule for M Y";
+        QTest::newRow("two ceilings")
+            << "br_tables.csv"
+            << br + "M,Y,ceiling,,22,100,y = High score\nM,Y,ceiling,,23,100,y = High score\n"
+            << "br_tables.csv:3: second ceiling rule for M Y";
         QTest::newRow("ceiling with a low bound") << "br_tables.csv" << br + "M,Y,ceiling,3,22,100,x\n"
                                                   << "br_tables.csv:2: low must be empty in a ceiling rule";
         QTest::newRow("table without ceiling") << "br_tables.csv" << br + "M,Y,entry,0,22,0,\n"
                                                << "br_tables.csv:2: table M Y has no ceiling rule";
-        QTest::newRow("table without entries") << "br_tables.csv" << br + "M,Y,ceiling,,22,100,y = High score\n"
-                                               << "br_tables.csv:2: table M Y has no entries";
+        QTest::newRow("table without entries")
+            << "br_tables.csv" << br + "M,Y,ceiling,,22,100,y = High score\n"
+            << "br_tables.csv:2: table M Y has no entries";
         const QByteArray withoutFPP = tablesWithout("F,PP");
         const int lastLine = withoutFPP.count('\n');
-        QTest::newRow("missing table") << "br_tables.csv" << withoutFPP
-                                       << QString("br_tables.csv:%1: missing table F PP").arg(lastLine);
+        QTest::newRow("missing table")
+            << "br_tables.csv" << withoutFPP << QString("br_tables.csv:%1: missing table F PP").arg(lastLine);
         QTest::newRow("line count after a quoted line break")
             << "br_tables.csv" << br + "M,Y,ceiling,,22,100,\"two\nlines\"\nM,Y,step,0,0,0,\n"
             << "br_tables.csv:4: kind \"step\" is not entry, floor or ceiling";
         QTest::newRow("quoted notice with a comma is one column")
-            << "br_tables.csv" << br + "M,Y,entry,0,0,0,\"a,b\"\n" << "br_tables.csv:2: notice must be empty in an entry";
+            << "br_tables.csv" << br + "M,Y,entry,0,0,0,\"a,b\"\n"
+            << "br_tables.csv:2: notice must be empty in an entry";
 
         const QByteArray dis = "low,high,br\n";
         QTest::newRow("disclosure BR 101") << "disclosure_br.csv" << dis + "181,194,101\n"
@@ -287,7 +306,8 @@ private slots:
         QVERIFY2(!load.inventory, "a malformed file was accepted");
         const QString error = q(load.error);
         QVERIFY2(error.startsWith(folder.tmp.path()), qPrintable("the message names no file: " + error));
-        QVERIFY2(error.contains("/" + expected), qPrintable("got:      " + error + "\nexpected: " + expected));
+        QVERIFY2(error.contains("/" + expected),
+                 qPrintable("got:      " + error + "\nexpected: " + expected));
     }
 
     void refusesMissingFiles() {
@@ -336,7 +356,8 @@ private slots:
         // Rows every key and table of this inventory shows.
         auto hasKey = [&](const char* scale, int item, char keyed, int weight) {
             for (const KeyEntry& e : inv.key)
-                if (e.scale == pos(scale) && e.item == item && e.keyed == keyed && e.weight == weight) return true;
+                if (e.scale == pos(scale) && e.item == item && e.keyed == keyed && e.weight == weight)
+                    return true;
             return false;
         };
         QVERIFY(hasKey("1", 2, '1', 3));
@@ -422,8 +443,9 @@ private slots:
             all += "\n  " + q(w);
             found = found || q(w).contains(QString::fromUtf8(alteration.warning));
         }
-        QVERIFY2(found, qPrintable(QString("expected a warning containing \"%1\"; got:%2")
-                                       .arg(QString::fromUtf8(alteration.warning), all.isEmpty() ? " none" : all)));
+        QVERIFY2(found,
+                 qPrintable(QString("expected a warning containing \"%1\"; got:%2")
+                                .arg(QString::fromUtf8(alteration.warning), all.isEmpty() ? " none" : all)));
     }
 
     // Damaged copies of the demo files: every one either loads or is refused with a
@@ -437,10 +459,18 @@ private slots:
             for (int e = 0; e < edits; ++e) {
                 const int at = int(rng.bounded(quint32(bytes.size())));
                 switch (rng.bounded(4)) {
-                case 0: bytes[at] = char(rng.bounded(256)); break;
-                case 1: bytes.remove(at, int(rng.bounded(40))); break;
-                case 2: bytes.insert(at, "\",\"\n"[rng.bounded(4)]); break;
-                case 3: bytes.truncate(at); break;
+                case 0:
+                    bytes[at] = char(rng.bounded(256));
+                    break;
+                case 1:
+                    bytes.remove(at, int(rng.bounded(40)));
+                    break;
+                case 2:
+                    bytes.insert(at, "\",\"\n"[rng.bounded(4)]);
+                    break;
+                case 3:
+                    bytes.truncate(at);
+                    break;
                 }
                 if (bytes.isEmpty()) break;
             }

@@ -15,20 +15,22 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "gui/common/appcontext.h"
-#include "gui/common/dialogs.h"
-#include "scoring/messages.h"
-#include "gui/common/skin.h"
 #include "data/store.h"
 #include "gui/answers/typedowntexts.h"
 #include "gui/answers/typedtexts.h"
+#include "gui/common/appcontext.h"
+#include "gui/common/dialogs.h"
+#include "gui/common/skin.h"
 #include "gui/common/windowopeners.h"
+#include "scoring/messages.h"
 
 namespace zemtal::answers {
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+QString t(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 constexpr int kRowsPerColumn = 20;
 constexpr int kColumns = 9;
@@ -251,7 +253,7 @@ void TypedAnswerDialog::accept(int n, QChar digit) {
 void TypedAnswerDialog::edited(int n, const QString& text) {
     // Keys never reach here (the filter handles them): this is a cut, a delete, an undo, a
     // middle-click paste or the like.
-    if (text.isEmpty()) return;  // emptied: like Backspace, the answer stays
+    if (text.isEmpty()) return; // emptied: like Backspace, the answer stays
     if (text.size() == 1) {
         if (const QChar digit = entryDigit(text.at(0)); !digit.isNull()) {
             accept(n, digit);
@@ -268,9 +270,8 @@ void TypedAnswerDialog::refusePaste(int n) {
 }
 
 bool TypedAnswerDialog::eventFilter(QObject* watched, QEvent* event) {
-    const int n = (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod)
-                      ? itemOf(watched)
-                      : 0;
+    const int n =
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod) ? itemOf(watched) : 0;
     if (n == 0) return QDialog::eventFilter(watched, event);
 
     if (event->type() == QEvent::InputMethod) {
@@ -299,8 +300,10 @@ bool TypedAnswerDialog::eventFilter(QObject* watched, QEvent* event) {
     case CellKey::Paste: {
         // Pasted text is taken only when it is one answer digit, as if typed.
         const QString pasted = QGuiApplication::clipboard()->text();
-        if (pasted.size() == 1 && !entryDigit(pasted.at(0)).isNull()) accept(n, entryDigit(pasted.at(0)));
-        else refusePaste(n);
+        if (pasted.size() == 1 && !entryDigit(pasted.at(0)).isNull())
+            accept(n, entryDigit(pasted.at(0)));
+        else
+            refusePaste(n);
         return true;
     }
     case CellKey::Pass:

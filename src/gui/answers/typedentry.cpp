@@ -16,15 +16,17 @@ QString storedFor(QChar digit) {
 QChar entryDigit(QChar typed) {
     const char16_t c = typed.unicode();
     int value = -1;
-    if (c >= u'0' && c <= u'9') value = c - u'0';
-    else if (c >= 0x06F0 && c <= 0x06F9) value = c - 0x06F0;   // Persian digits
-    else if (c >= 0x0660 && c <= 0x0669) value = c - 0x0660;   // Arabic-Indic digits
+    if (c >= u'0' && c <= u'9')
+        value = c - u'0';
+    else if (c >= 0x06F0 && c <= 0x06F9)
+        value = c - 0x06F0; // Persian digits
+    else if (c >= 0x0660 && c <= 0x0669)
+        value = c - 0x0660; // Arabic-Indic digits
     if (value < 0 || value > 2) return QChar();
     return QChar(u'0' + value);
 }
 
-CellKey classifyCellKey(int key, Qt::KeyboardModifiers modifiers, const QString& text,
-                        bool isPasteShortcut) {
+CellKey classifyCellKey(int key, Qt::KeyboardModifiers modifiers, const QString& text, bool isPasteShortcut) {
     if (isPasteShortcut) return CellKey::Paste;
     if (key == Qt::Key_Backspace) return CellKey::Backspace;
     // Enter is a key like any other that is no answer: dropped with a beep.

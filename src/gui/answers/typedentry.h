@@ -22,14 +22,13 @@ QString storedFor(QChar digit);
 QChar entryDigit(QChar typed);
 
 enum class CellKey {
-    Digit,      // "0", "1" or "2": store it and move on
-    Backspace,  // empties the cell, keeps the stored answer
-    Refuse,     // types something else: dropped with a beep
-    Pass,       // types nothing (navigation, Tab, copy...): left to the cell
-    Paste,      // the paste shortcut: refused with a message
+    Digit,     // "0", "1" or "2": store it and move on
+    Backspace, // empties the cell, keeps the stored answer
+    Refuse,    // types something else: dropped with a beep
+    Pass,      // types nothing (navigation, Tab, copy...): left to the cell
+    Paste,     // the paste shortcut: refused with a message
 };
-CellKey classifyCellKey(int key, Qt::KeyboardModifiers modifiers, const QString& text,
-                        bool isPasteShortcut);
+CellKey classifyCellKey(int key, Qt::KeyboardModifiers modifiers, const QString& text, bool isPasteShortcut);
 
 // The client's answers as they will be saved: loaded from the stored rows, changed by
 // each accepted digit. Item n is 1..175.

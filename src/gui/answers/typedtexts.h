@@ -11,7 +11,8 @@ inline constexpr const char* kSave = "ذخيره";
 inline constexpr const char* kHelp = "راهنما";
 inline constexpr const char* kHelpClose = "بستن";
 inline constexpr const char* kExit = "خروج";
-inline constexpr const char* kHelpText = "در اين قسمت ابتدا کد آزمودني را وارد نموده سپس دکمه اينتر را  فشار دهيد  يا روي دکمه انتخاب آزمودني کليک کنيد براي  وارد  کردن پاسخنامه  جهت گزينه بلي عدد1 و جهت گزينه خير عدد 2  و جهت گزينه هاي بدون جواب عدد 0 را وارد  نماييد و در پايان بر روي ذخيره کليک نمائيد.";
+inline constexpr const char* kHelpText =
+    "در اين قسمت ابتدا کد آزمودني را وارد نموده سپس دکمه اينتر را  فشار دهيد  يا روي دکمه انتخاب آزمودني کليک کنيد براي  وارد  کردن پاسخنامه  جهت گزينه بلي عدد1 و جهت گزينه خير عدد 2  و جهت گزينه هاي بدون جواب عدد 0 را وارد  نماييد و در پايان بر روي ذخيره کليک نمائيد.";
 
 // Messages (self-closing, one second).
 inline constexpr const char* kNeedCode = "شما بايد شماره آزمودني مورد نظر را وارد كنيد";

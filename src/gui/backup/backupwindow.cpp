@@ -18,12 +18,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "gui/common/appcontext.h"
-#include "gui/common/apptexts.h"
 #include "data/backupfile.h"
-#include "gui/common/dialogs.h"
 #include "data/fileops.h"
 #include "data/persiancalendar.h"
+#include "gui/common/appcontext.h"
+#include "gui/common/apptexts.h"
+#include "gui/common/dialogs.h"
 #include "gui/common/owntexts.h"
 #include "gui/common/skin.h"
 #include "gui/common/uihelpers.h"
@@ -32,11 +32,12 @@ namespace zemtal::ui {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // Runs the job on a worker thread while this thread keeps handling window events.
-data::Result runKeepingResponsive(const std::function<data::Result()>& job)
-{
+data::Result runKeepingResponsive(const std::function<data::Result()>& job) {
     data::Result result;
     QEventLoop loop;
     QThread* worker = QThread::create([&] { result = job(); });
@@ -50,8 +51,7 @@ data::Result runKeepingResponsive(const std::function<data::Result()>& job)
 
 } // namespace
 
-BackupWindow::BackupWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
-{
+BackupWindow::BackupWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("Frmbackup"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::Window);
@@ -169,59 +169,51 @@ BackupWindow::BackupWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), 
     resize(760, std::max(sizeHint().height(), 420));
 }
 
-void BackupWindow::tick()
-{
+void BackupWindow::tick() {
     const QDateTime now = QDateTime::currentDateTime();
     date_->setText(data::PersianCalendar::persianDate(now.date(), 4));
     time_->setText(data::BackupFile::timeText(now.time()));
 }
 
-QString BackupWindow::backupFolder() const
-{
+QString BackupWindow::backupFolder() const {
     const QString dir = ctx_.folder.backupFolder();
     QDir().mkpath(dir);
     return dir;
 }
 
-void BackupWindow::chooseDestination()
-{
+void BackupWindow::chooseDestination() {
     const QDateTime now = QDateTime::currentDateTime();
-    const QString proposed = QDir(backupFolder()).filePath(data::BackupFile::proposedName(now.date(), now.time()));
-    const QString path = Dialogs::saveFile(this, u8(own::kChooseBackup), proposed, data::BackupFile::chooserFilter());
-    if (!path.isEmpty())
-        backupPath_->setText(QDir::toNativeSeparators(path));
+    const QString proposed =
+        QDir(backupFolder()).filePath(data::BackupFile::proposedName(now.date(), now.time()));
+    const QString path =
+        Dialogs::saveFile(this, u8(own::kChooseBackup), proposed, data::BackupFile::chooserFilter());
+    if (!path.isEmpty()) backupPath_->setText(QDir::toNativeSeparators(path));
 }
 
-void BackupWindow::chooseSource()
-{
-    const QString path = Dialogs::openFile(this, u8(own::kChooseRestore), backupFolder(),
-                                           data::BackupFile::chooserFilter());
-    if (!path.isEmpty())
-        restorePath_->setText(QDir::toNativeSeparators(path));
+void BackupWindow::chooseSource() {
+    const QString path =
+        Dialogs::openFile(this, u8(own::kChooseRestore), backupFolder(), data::BackupFile::chooserFilter());
+    if (!path.isEmpty()) restorePath_->setText(QDir::toNativeSeparators(path));
 }
 
-void BackupWindow::setBusy(bool busy)
-{
+void BackupWindow::setBusy(bool busy) {
     busy_ = busy;
-    for (QWidget* w : controls_)
-        w->setEnabled(!busy);
+    for (QWidget* w : controls_) w->setEnabled(!busy);
     if (busy)
         QApplication::setOverrideCursor(Qt::BusyCursor);
     else
         QApplication::restoreOverrideCursor();
 }
 
-bool BackupWindow::backup()
-{
-    if (busy_)
-        return false;
+bool BackupWindow::backup() {
+    if (busy_) return false;
     const QString path = QDir::fromNativeSeparators(backupPath_->text().trimmed());
     if (path.isEmpty()) {
         Dialogs::message(this, MessageKind::Warning, u8(text::kErrTitle), u8(text::kNeedBackupPath));
         return false;
     }
-    if (QFileInfo::exists(path)
-        && !Dialogs::question(this, QString::fromUtf8(kMessageTitle), u8(text::kReplaceBackup))) {
+    if (QFileInfo::exists(path) &&
+        !Dialogs::question(this, QString::fromUtf8(kMessageTitle), u8(text::kReplaceBackup))) {
         Dialogs::message(this, MessageKind::Information, QString::fromUtf8(kMessageTitle),
                          u8(text::kBackupNotMade));
         return false;
@@ -242,8 +234,7 @@ bool BackupWindow::backup()
     if (!locked) {
         copy = {false, locked.error};
     } else {
-        copy = data::BackupFile::copyFile(live, path,
-                                [] { QCoreApplication::processEvents(); });
+        copy = data::BackupFile::copyFile(live, path, [] { QCoreApplication::processEvents(); });
         data::rollbackTransaction(db);
     }
     setBusy(false);
@@ -258,10 +249,8 @@ bool BackupWindow::backup()
     return true;
 }
 
-bool BackupWindow::restore()
-{
-    if (busy_)
-        return false;
+bool BackupWindow::restore() {
+    if (busy_) return false;
     const QString path = QDir::fromNativeSeparators(restorePath_->text().trimmed());
     if (path.isEmpty()) {
         Dialogs::message(this, MessageKind::Warning, u8(text::kErrTitle), u8(text::kNeedRestorePath));
@@ -287,7 +276,7 @@ bool BackupWindow::restore()
         } else {
             out = data::replaceDatabaseFile(store, data::DbFile::Main, path);
         }
-        store.closeAll();   // the worker's own connections
+        store.closeAll(); // the worker's own connections
         return out;
     });
     setBusy(false);
@@ -296,7 +285,7 @@ bool BackupWindow::restore()
         if (refused)
             Dialogs::message(this, MessageKind::Warning, u8(text::kErrTitle),
                              u8(own::kRestoreRefused) + QStringLiteral("\n\n") + r.error);
-        else   // the copy over the database failed: reported as any failed copy is
+        else // the copy over the database failed: reported as any failed copy is
             Dialogs::error(this, QString::fromUtf8(kMessageTitle),
                            u8(text::kCopyFailed) + QStringLiteral("\n") + r.error);
         return false;
@@ -306,10 +295,9 @@ bool BackupWindow::restore()
     return true;
 }
 
-void BackupWindow::closeEvent(QCloseEvent* event)
-{
+void BackupWindow::closeEvent(QCloseEvent* event) {
     if (busy_) {
-        event->ignore();   // the copy finishes first
+        event->ignore(); // the copy finishes first
         return;
     }
     clock_->stop();

@@ -1,7 +1,7 @@
 #include "gui/clients/clientlookupwindow.h"
 
-#include <QCompleter>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,23 +13,24 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "gui/common/apptexts.h"
+#include "data/recordset.h"
+#include "data/texts.h"
 #include "gui/clients/clientlistmodel.h"
+#include "gui/common/apptexts.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/owntexts.h"
-#include "data/recordset.h"
 #include "gui/common/skin.h"
 #include "gui/common/uihelpers.h"
-#include "data/texts.h"
 
 namespace zemtal::ui {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // An editable pick list that stays quick with many thousands of entries.
-QComboBox* makePickList(const QString& objectName, QWidget* parent)
-{
+QComboBox* makePickList(const QString& objectName, QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setObjectName(objectName);
     box->setEditable(true);
@@ -37,8 +38,7 @@ QComboBox* makePickList(const QString& objectName, QWidget* parent)
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(14);
     box->setMaxVisibleItems(18);
-    if (auto* view = qobject_cast<QListView*>(box->view()))
-        view->setUniformItemSizes(true);
+    if (auto* view = qobject_cast<QListView*>(box->view())) view->setUniformItemSizes(true);
     box->completer()->setCompletionMode(QCompleter::PopupCompletion);
     box->completer()->setFilterMode(Qt::MatchStartsWith);
     box->completer()->setCaseSensitivity(Qt::CaseInsensitive);
@@ -47,8 +47,7 @@ QComboBox* makePickList(const QString& objectName, QWidget* parent)
 } // namespace
 
 ClientLookupWindow::ClientLookupWindow(const data::Store& store, const QString& caption, QWidget* parent)
-    : QDialog(parent), store_(store), clients_(store)
-{
+    : QDialog(parent), store_(store), clients_(store) {
     setObjectName(QStringLiteral("FrmCode"));
     setWindowTitle(caption);
     setModal(true);
@@ -158,8 +157,7 @@ ClientLookupWindow::ClientLookupWindow(const data::Store& store, const QString& 
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid())
-                    deleteCode_->setText(model_->codeAt(current.row()));
+                if (current.isValid()) deleteCode_->setText(model_->codeAt(current.row()));
             });
 
     reloadPickLists();
@@ -168,8 +166,7 @@ ClientLookupWindow::ClientLookupWindow(const data::Store& store, const QString& 
     resize(960, 640);
 }
 
-void ClientLookupWindow::reloadPickLists()
-{
+void ClientLookupWindow::reloadPickLists() {
     data::RecordSet ide(store_, data::DbFile::Main, QStringLiteral("IDE"));
     const QSignalBlocker b1(lastName_);
     const QSignalBlocker b2(firstName_);
@@ -181,24 +178,20 @@ void ClientLookupWindow::reloadPickLists()
     firstName_->setEditText(QString());
 }
 
-void ClientLookupWindow::clearInputs(QComboBox* keep)
-{
+void ClientLookupWindow::clearInputs(QComboBox* keep) {
     for (QComboBox* box : {group_, lastName_, firstName_}) {
-        if (box == keep)
-            continue;
+        if (box == keep) continue;
         const QSignalBlocker block(box);
         box->setCurrentIndex(-1);
         box->setEditText(QString());
     }
 }
 
-void ClientLookupWindow::updateCount()
-{
+void ClientLookupWindow::updateCount() {
     count_->setText(u8(own::kClientsShown).arg(model_->total()));
 }
 
-void ClientLookupWindow::narrowByGroup(const QString& group)
-{
+void ClientLookupWindow::narrowByGroup(const QString& group) {
     clearInputs(group_);
     const QString g = group.trimmed();
     if (g.isEmpty())
@@ -208,29 +201,25 @@ void ClientLookupWindow::narrowByGroup(const QString& group)
     updateCount();
 }
 
-void ClientLookupWindow::narrowByLastName(const QString& name)
-{
+void ClientLookupWindow::narrowByLastName(const QString& name) {
     clearInputs(lastName_);
     model_->narrow(QStringLiteral("LName"), name);
     updateCount();
 }
 
-void ClientLookupWindow::narrowByFirstName(const QString& name)
-{
+void ClientLookupWindow::narrowByFirstName(const QString& name) {
     clearInputs(firstName_);
     model_->narrow(QStringLiteral("FName"), name);
     updateCount();
 }
 
-void ClientLookupWindow::showAll()
-{
+void ClientLookupWindow::showAll() {
     clearInputs(nullptr);
     model_->showAll();
     updateCount();
 }
 
-void ClientLookupWindow::deleteClient()
-{
+void ClientLookupWindow::deleteClient() {
     const QString code = deleteCode_->text().trimmed();
     if (code.isEmpty()) {
         Dialogs::notice(this, u8(text::kNeedDeleteCode), 1000);

@@ -8,22 +8,23 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "data/texts.h"
+#include "gui/common/apptexts.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/digitfilter.h"
 #include "gui/common/owntexts.h"
-#include "gui/common/apptexts.h"
 #include "gui/common/uihelpers.h"
-#include "data/texts.h"
 
 namespace zemtal::ui {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 } // namespace
 
 RegistrationPanel::RegistrationPanel(const data::Store& store, QWidget* parent)
-    : QFrame(parent), clients_(store)
-{
+    : QFrame(parent), clients_(store) {
     setObjectName(QStringLiteral("PanelRegister"));
     setFrameShape(QFrame::StyledPanel);
 
@@ -96,16 +97,15 @@ RegistrationPanel::RegistrationPanel(const data::Store& store, QWidget* parent)
     box->addStretch();
 
     // Keyboard order follows the checks: code, names, sex, age, then the second column.
-    QWidget* order[] = {code_, firstName_, lastName_, sex_, age_, marital_, inpatient_, group_,
-                        education_, saveButton_, cancelButton_};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    QWidget* order[] = {code_,      firstName_, lastName_,  sex_,        age_,         marital_,
+                        inpatient_, group_,     education_, saveButton_, cancelButton_};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     auto* enter = new EnterMovesOn(this);
-    for (QWidget* w : {static_cast<QWidget*>(code_), static_cast<QWidget*>(firstName_),
-                       static_cast<QWidget*>(lastName_), static_cast<QWidget*>(sex_),
-                       static_cast<QWidget*>(age_), static_cast<QWidget*>(marital_),
-                       static_cast<QWidget*>(inpatient_), static_cast<QWidget*>(group_),
-                       static_cast<QWidget*>(education_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(code_), static_cast<QWidget*>(firstName_), static_cast<QWidget*>(lastName_),
+          static_cast<QWidget*>(sex_), static_cast<QWidget*>(age_), static_cast<QWidget*>(marital_),
+          static_cast<QWidget*>(inpatient_), static_cast<QWidget*>(group_),
+          static_cast<QWidget*>(education_)})
         enter->watch(w);
 
     connect(saveButton_, &QPushButton::clicked, this, &RegistrationPanel::save);
@@ -114,19 +114,16 @@ RegistrationPanel::RegistrationPanel(const data::Store& store, QWidget* parent)
     setCodeLabel(QString());
 }
 
-void RegistrationPanel::setCodeLabel(const QString& word)
-{
-    const QString w = word.trimmed().isEmpty() ? QString::fromUtf8(data::text::kCodeLabel.data(),
-                                                                   data::text::kCodeLabel.size())
-                                               : word;
+void RegistrationPanel::setCodeLabel(const QString& word) {
+    const QString w = word.trimmed().isEmpty()
+                          ? QString::fromUtf8(data::text::kCodeLabel.data(), data::text::kCodeLabel.size())
+                          : word;
     codeLabel_->setText(w + QStringLiteral(":"));
 }
 
-void RegistrationPanel::start()
-{
+void RegistrationPanel::start() {
     pending_ = true;
-    for (QLineEdit* e : {code_, firstName_, lastName_, age_})
-        e->clear();
+    for (QLineEdit* e : {code_, firstName_, lastName_, age_}) e->clear();
     date_ = data::registrationDate();
     time_ = data::registrationTime();
     dateLabel_->setText(date_ + QStringLiteral("   ") + time_);
@@ -135,8 +132,7 @@ void RegistrationPanel::start()
     code_->selectAll();
 }
 
-data::Client RegistrationPanel::pendingClient() const
-{
+data::Client RegistrationPanel::pendingClient() const {
     data::Client c;
     c.code = code_->text().trimmed();
     c.firstName = firstName_->text().trimmed();
@@ -152,33 +148,39 @@ data::Client RegistrationPanel::pendingClient() const
     return c;
 }
 
-QWidget* RegistrationPanel::inputFor(data::RegistrationInput input) const
-{
+QWidget* RegistrationPanel::inputFor(data::RegistrationInput input) const {
     using I = data::RegistrationInput;
     switch (input) {
-    case I::Code: return code_;
-    case I::FirstName: return firstName_;
-    case I::LastName: return lastName_;
-    case I::Sex: return sex_;
-    case I::Age: return age_;
-    case I::Marital: return marital_;
-    case I::Inpatient: return inpatient_;
-    case I::Group: return group_;
-    case I::Education: return education_;
-    case I::None: break;
+    case I::Code:
+        return code_;
+    case I::FirstName:
+        return firstName_;
+    case I::LastName:
+        return lastName_;
+    case I::Sex:
+        return sex_;
+    case I::Age:
+        return age_;
+    case I::Marital:
+        return marital_;
+    case I::Inpatient:
+        return inpatient_;
+    case I::Group:
+        return group_;
+    case I::Education:
+        return education_;
+    case I::None:
+        break;
     }
     return nullptr;
 }
 
-bool RegistrationPanel::save()
-{
-    if (!pending_)
-        return false;
+bool RegistrationPanel::save() {
+    if (!pending_) return false;
     const data::Client client = pendingClient();
     if (const auto refusal = data::checkRegistration(client, clients_)) {
         Dialogs::notice(window(), refusal->text, refusal->delayMs, refusal->title);
-        if (QWidget* w = inputFor(refusal->focus))
-            w->setFocus(Qt::OtherFocusReason);
+        if (QWidget* w = inputFor(refusal->focus)) w->setFocus(Qt::OtherFocusReason);
         return false;
     }
     const data::Result r = clients_.create(client);
@@ -192,8 +194,7 @@ bool RegistrationPanel::save()
     return true;
 }
 
-void RegistrationPanel::cancel()
-{
+void RegistrationPanel::cancel() {
     pending_ = false;
     emit closed();
 }

@@ -6,27 +6,30 @@
 
 namespace zemtal::ui {
 
-int versionMajor() { return ZEMTAL2_VERSION_MAJOR; }
-int versionMinor() { return ZEMTAL2_VERSION_MINOR; }
+int versionMajor() {
+    return ZEMTAL2_VERSION_MAJOR;
+}
+int versionMinor() {
+    return ZEMTAL2_VERSION_MINOR;
+}
 
-QString versionText()
-{
-    return QString::fromUtf8(kAppTitle) + QLatin1Char(' ') + QString::number(versionMajor())
-        + QLatin1Char('.') + QString::number(versionMinor());
+QString versionText() {
+    return QString::fromUtf8(kAppTitle) + QLatin1Char(' ') + QString::number(versionMajor()) +
+           QLatin1Char('.') + QString::number(versionMinor());
 }
 
 namespace {
-std::function<void()>& endAction()
-{
+std::function<void()>& endAction() {
     static std::function<void()> action;
     return action;
 }
 } // namespace
 
-void setEndProgramAction(std::function<void()> action) { endAction() = std::move(action); }
+void setEndProgramAction(std::function<void()> action) {
+    endAction() = std::move(action);
+}
 
-void endProgram()
-{
+void endProgram() {
     if (endAction())
         endAction()();
     else

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "data/datafolder.h"
-#include "gui/common/links.h"
 #include "data/store.h"
+#include "gui/common/links.h"
 
 namespace zemtal::ui {
 

@@ -8,38 +8,39 @@
 
 namespace zemtal::ui {
 
-QString persianFamily()
-{
+QString persianFamily() {
     static const QStringList preferred = {
-        QStringLiteral("Noto Sans Arabic UI"), QStringLiteral("Noto Sans Arabic"),
-        QStringLiteral("Vazirmatn"),          QStringLiteral("Noto Naskh Arabic UI"),
-        QStringLiteral("Noto Naskh Arabic"),  QStringLiteral("Nazli"),
-        QStringLiteral("Homa"),               QStringLiteral("DejaVu Sans"),
+        QStringLiteral("Noto Sans Arabic UI"),
+        QStringLiteral("Noto Sans Arabic"),
+        QStringLiteral("Vazirmatn"),
+        QStringLiteral("Noto Naskh Arabic UI"),
+        QStringLiteral("Noto Naskh Arabic"),
+        QStringLiteral("Nazli"),
+        QStringLiteral("Homa"),
+        QStringLiteral("DejaVu Sans"),
     };
     const QStringList installed = QFontDatabase::families();
     for (const QString& family : preferred) {
-        if (installed.contains(family, Qt::CaseInsensitive)
-            && QFontDatabase::writingSystems(family).contains(QFontDatabase::Arabic))
+        if (installed.contains(family, Qt::CaseInsensitive) &&
+            QFontDatabase::writingSystems(family).contains(QFontDatabase::Arabic))
             return family;
     }
     for (const QString& family : installed) {
-        if (QFontDatabase::writingSystems(family).contains(QFontDatabase::Arabic)
-            && !QFontDatabase::isPrivateFamily(family))
+        if (QFontDatabase::writingSystems(family).contains(QFontDatabase::Arabic) &&
+            !QFontDatabase::isPrivateFamily(family))
             return family;
     }
     return QApplication::font().family();
 }
 
-QFont interfaceFont()
-{
+QFont interfaceFont() {
     QFont font(persianFamily());
     font.setPointSizeF(10.5);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
 
-void setUpApplication(QApplication& app)
-{
+void setUpApplication(QApplication& app) {
     QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
     QApplication::setOrganizationName(QString::fromUtf8(kAppTitle));
     QApplication::setLayoutDirection(Qt::RightToLeft);

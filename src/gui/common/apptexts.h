@@ -25,16 +25,21 @@ inline constexpr const char* kCmdSkin = "تغيير تم برنامه";
 inline constexpr const char* kCmdClinic = " مشخصات کلينيک";
 inline constexpr const char* kCmdItems = "ويرايش سوالات";
 inline constexpr const char* kCmdLogo = "انتخاب آرم کلينيک";
-inline constexpr const char* kHintRegister = " شما بايد هر آزمودني را ابتدا ثبت نام کرده و سپس روي دکمه اجراي تست کليک کرده و کد آزمودني را وارد کنيد";
-inline constexpr const char* kHintRunTest = " جهت جواب دادن به سؤالها روي اين دکمه کليک کنيد و کد آزمودني مورد نظر را وارد کنيد ";
+inline constexpr const char* kHintRegister =
+    " شما بايد هر آزمودني را ابتدا ثبت نام کرده و سپس روي دکمه اجراي تست کليک کرده و کد آزمودني را وارد کنيد";
+inline constexpr const char* kHintRunTest =
+    " جهت جواب دادن به سؤالها روي اين دکمه کليک کنيد و کد آزمودني مورد نظر را وارد کنيد ";
 inline constexpr const char* kHintScore = " جهت نمره گذاري ، محاسبات و ترسيم پروفابل روي اين دکمه کليک کنيد";
-inline constexpr const char* kHintShowCode = " درصورتيکه کد آزمودني را فراموش کرده ايد با کليک بر روي  اين قسمت مي توانيد آن را بدست بياوريد";
-inline constexpr const char* kHintSettings = "با کليک بر روي اين دکمه شمامي توانيد:1- تم برنامه را عوض کنيد 2- نام و آدرس کلينيک را وارد کنيد 3- سوالات پرسشنامه را ويرايش نماييد";
+inline constexpr const char* kHintShowCode =
+    " درصورتيکه کد آزمودني را فراموش کرده ايد با کليک بر روي  اين قسمت مي توانيد آن را بدست بياوريد";
+inline constexpr const char* kHintSettings =
+    "با کليک بر روي اين دکمه شمامي توانيد:1- تم برنامه را عوض کنيد 2- نام و آدرس کلينيک را وارد کنيد 3- سوالات پرسشنامه را ويرايش نماييد";
 inline constexpr const char* kAlreadyRunning = "برنامه در حال اجراست";
 inline constexpr const char* kAlreadyRunningTitle = "Warnnig";
 inline constexpr const char* kShowPrefix = "نمايش ";
 inline constexpr const char* kUpdateHead = "آپديت جديد نرم افزار";
-inline constexpr const char* kUpdateText = "ورژن جديد نرم افزار بر روي سايت قرار گرفته است جهت آپديت روي دكمه بروزرساني كليك كنيد";
+inline constexpr const char* kUpdateText =
+    "ورژن جديد نرم افزار بر روي سايت قرار گرفته است جهت آپديت روي دكمه بروزرساني كليك كنيد";
 inline constexpr const char* kUpdateAdvice = "قبل از بروزرساني حتما بكاپ بگيريد";
 inline constexpr const char* kClose = "بستن";
 inline constexpr const char* kNext = "بعدي";
@@ -73,10 +78,12 @@ inline constexpr const char* kNeedInpatient = "وضعيت بستري را مشخ
 inline constexpr const char* kNeedGroup = "گروه را مشخص کنيد";
 inline constexpr const char* kNeedEducation = "ميزان تحصيلات آزمودني را وارد کنيد";
 inline constexpr const char* kEducationTitle = "مشکل در تحصيلات آزمودني";
-inline constexpr const char* kEducationText = "تحصيلات آزمودني نبايد کمتر از 8 كلاس باشد اين پرسشنامه براي افراد بالاي 8 كلاس ساخته شده است ";
+inline constexpr const char* kEducationText =
+    "تحصيلات آزمودني نبايد کمتر از 8 كلاس باشد اين پرسشنامه براي افراد بالاي 8 كلاس ساخته شده است ";
 inline constexpr const char* kDuplicateCode = "فردديگري با اين کد ثبت شده";
 inline constexpr const char* kAgeTitle = "مشکل در سن آزمودني";
-inline constexpr const char* kAgeText = "سن آزمودني کمتر از 18 سال مي باشد و اين پرسشنامه براي افراد بالاي 18 سال ساخته شده است ";
+inline constexpr const char* kAgeText =
+    "سن آزمودني کمتر از 18 سال مي باشد و اين پرسشنامه براي افراد بالاي 18 سال ساخته شده است ";
 inline constexpr const char* kDigitsOnly = "شما بايد عدد وارد كنيد";
 inline constexpr const char* kClientListTitle = "مشخصات آزمودني";
 inline constexpr const char* kColCode = "کد";
@@ -100,7 +107,8 @@ inline constexpr const char* kCmdGuide = "راهنما";
 inline constexpr const char* kCopyFailed = "اشکال در ايجاد نسخه پشتيباني";
 inline constexpr const char* kNeedBackupPath = "لطفا مسير تهيه نسخه پشتيبان را وارد کنيد";
 inline constexpr const char* kErrTitle = "خطا";
-inline constexpr const char* kReplaceBackup = "فايل پشتيباني با اين نام قبلا ايجاد شده آيا ميخواهيد اين فايل را جايگزين کنيد؟";
+inline constexpr const char* kReplaceBackup =
+    "فايل پشتيباني با اين نام قبلا ايجاد شده آيا ميخواهيد اين فايل را جايگزين کنيد؟";
 inline constexpr const char* kBackupNotMade = "عدم موفقيت در تهيه نسخه پشتيبان";
 inline constexpr const char* kBackupMade = "نسخه پشتيبان تهيه گرديد";
 inline constexpr const char* kNeedRestorePath = "لطفا مسير فايل مربوطه را وارد کنيد";

@@ -1,12 +1,12 @@
 #include "gui/common/dialogs.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace zemtal::ui {
 
@@ -18,55 +18,50 @@ struct Script {
     std::vector<Recorded> recorded;
 };
 
-Script& script()
-{
+Script& script() {
     static Script s;
     return s;
 }
 
 void record(const QString& what, MessageKind kind, const QString& title, const QString& text,
-            int delayMs = 0)
-{
+            int delayMs = 0) {
     script().recorded.push_back(Recorded{what, kind, title, text, delayMs});
 }
 
-QVariant nextAnswer()
-{
+QVariant nextAnswer() {
     auto& answers = script().answers;
-    if (answers.empty())
-        return {};
+    if (answers.empty()) return {};
     QVariant v = answers.front();
     answers.pop_front();
     return v;
 }
 
-QMessageBox::Icon iconOf(MessageKind kind)
-{
+QMessageBox::Icon iconOf(MessageKind kind) {
     switch (kind) {
-    case MessageKind::Information: return QMessageBox::Information;
-    case MessageKind::Warning: return QMessageBox::Warning;
+    case MessageKind::Information:
+        return QMessageBox::Information;
+    case MessageKind::Warning:
+        return QMessageBox::Warning;
     case MessageKind::AutoNotice:
-    case MessageKind::Plain: break;
+    case MessageKind::Plain:
+        break;
     }
     return QMessageBox::NoIcon;
 }
 
-QString titleOr(const QString& title)
-{
+QString titleOr(const QString& title) {
     return title.isEmpty() ? QString::fromUtf8(kAppTitle) : title;
 }
 
 // Boxes follow the application's direction; the text itself is laid out right to left.
-void prepare(QMessageBox& box)
-{
+void prepare(QMessageBox& box) {
     box.setLayoutDirection(Qt::RightToLeft);
     box.setTextFormat(Qt::PlainText);
 }
 
 } // namespace
 
-void Dialogs::message(QWidget* parent, MessageKind kind, const QString& title, const QString& text)
-{
+void Dialogs::message(QWidget* parent, MessageKind kind, const QString& title, const QString& text) {
     if (kind == MessageKind::AutoNotice) {
         notice(parent, text, 1000, title.isEmpty() ? QString::fromUtf8(kMessageTitle) : title);
         return;
@@ -80,8 +75,7 @@ void Dialogs::message(QWidget* parent, MessageKind kind, const QString& title, c
     box.exec();
 }
 
-void Dialogs::notice(QWidget* parent, const QString& text, int ms, const QString& title)
-{
+void Dialogs::notice(QWidget* parent, const QString& text, int ms, const QString& title) {
     if (script().on) {
         record(QStringLiteral("notice"), MessageKind::AutoNotice, title, text, ms);
         return;
@@ -97,15 +91,14 @@ void Dialogs::notice(QWidget* parent, const QString& text, int ms, const QString
         if (box.isVisible()) {
             box.raise();
             box.activateWindow();
-            box.done(QMessageBox::Ok);   // the same as pressing OK
+            box.done(QMessageBox::Ok); // the same as pressing OK
         }
     });
     timer->start(std::max(0, ms));
     box.exec();
 }
 
-bool Dialogs::question(QWidget* parent, const QString& title, const QString& text, MessageKind icon)
-{
+bool Dialogs::question(QWidget* parent, const QString& title, const QString& text, MessageKind icon) {
     if (script().on) {
         record(QStringLiteral("question"), icon, title, text);
         const QVariant a = nextAnswer();
@@ -121,8 +114,7 @@ bool Dialogs::question(QWidget* parent, const QString& title, const QString& tex
 }
 
 QString Dialogs::input(QWidget* parent, const QString& title, const QString& prompt,
-                       const QString& defaultText)
-{
+                       const QString& defaultText) {
     if (script().on) {
         record(QStringLiteral("input"), MessageKind::Plain, title, prompt);
         return nextAnswer().toString();
@@ -132,14 +124,11 @@ QString Dialogs::input(QWidget* parent, const QString& title, const QString& pro
     dlg.setWindowTitle(titleOr(title));
     dlg.setLabelText(prompt);
     dlg.setTextValue(defaultText);
-    if (dlg.exec() != QDialog::Accepted)
-        return {};
+    if (dlg.exec() != QDialog::Accepted) return {};
     return dlg.textValue();
 }
 
-QString Dialogs::openFile(QWidget* parent, const QString& title, const QString& dir,
-                          const QString& filter)
-{
+QString Dialogs::openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) {
     if (script().on) {
         record(QStringLiteral("open-file"), MessageKind::Plain, title, dir);
         return nextAnswer().toString();
@@ -147,9 +136,7 @@ QString Dialogs::openFile(QWidget* parent, const QString& title, const QString& 
     return QFileDialog::getOpenFileName(parent, title, dir, filter);
 }
 
-QString Dialogs::saveFile(QWidget* parent, const QString& title, const QString& dir,
-                          const QString& filter)
-{
+QString Dialogs::saveFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) {
     if (script().on) {
         record(QStringLiteral("save-file"), MessageKind::Plain, title, dir);
         return nextAnswer().toString();
@@ -159,8 +146,7 @@ QString Dialogs::saveFile(QWidget* parent, const QString& title, const QString& 
                                         QFileDialog::DontConfirmOverwrite);
 }
 
-void Dialogs::error(QWidget* parent, const QString& title, const QString& text)
-{
+void Dialogs::error(QWidget* parent, const QString& title, const QString& text) {
     if (script().on) {
         record(QStringLiteral("error"), MessageKind::Warning, title, text);
         return;
@@ -170,35 +156,35 @@ void Dialogs::error(QWidget* parent, const QString& title, const QString& text)
     box.exec();
 }
 
-void Dialogs::setScripted(bool on)
-{
+void Dialogs::setScripted(bool on) {
     script().on = on;
-    if (!on)
-        script().answers.clear();
+    if (!on) script().answers.clear();
 }
 
-bool Dialogs::scripted() { return script().on; }
+bool Dialogs::scripted() {
+    return script().on;
+}
 
-void Dialogs::pushAnswer(const QVariant& answer) { script().answers.push_back(answer); }
+void Dialogs::pushAnswer(const QVariant& answer) {
+    script().answers.push_back(answer);
+}
 
-const std::vector<Recorded>& Dialogs::recorded() { return script().recorded; }
+const std::vector<Recorded>& Dialogs::recorded() {
+    return script().recorded;
+}
 
-void Dialogs::clearRecorded()
-{
+void Dialogs::clearRecorded() {
     script().recorded.clear();
     script().answers.clear();
 }
 
-QStringList Dialogs::recordedTexts()
-{
+QStringList Dialogs::recordedTexts() {
     QStringList out;
-    for (const auto& r : script().recorded)
-        out << r.text;
+    for (const auto& r : script().recorded) out << r.text;
     return out;
 }
 
-void DialogSink::show(const Message& message)
-{
+void DialogSink::show(const Message& message) {
     Dialogs::message(parent_, message.kind, QString::fromStdString(message.title),
                      QString::fromStdString(message.text));
 }

@@ -8,7 +8,7 @@
 #include <deque>
 #include <vector>
 
-#include "scoring/messages.h"   // zemtal::MessageKind, zemtal::MessageSink, kMessageTitle, kAppTitle
+#include "scoring/messages.h" // zemtal::MessageKind, zemtal::MessageSink, kMessageTitle, kAppTitle
 
 class QWidget;
 
@@ -16,11 +16,11 @@ namespace zemtal::ui {
 
 // One recorded interaction (tests).
 struct Recorded {
-    QString what;    // "message", "notice", "question", "input", "open-file", "save-file"
+    QString what; // "message", "notice", "question", "input", "open-file", "save-file"
     MessageKind kind = MessageKind::Plain;
     QString title;
     QString text;
-    int delayMs = 0;  // the self-closing box's delay; 0 for every other interaction
+    int delayMs = 0; // the self-closing box's delay; 0 for every other interaction
 };
 
 class Dialogs {
@@ -40,10 +40,8 @@ public:
                          const QString& defaultText = QString());
     // File choosers; cancelling returns the empty text. The save chooser does not ask about
     // an existing file: the caller asks its own question.
-    static QString openFile(QWidget* parent, const QString& title, const QString& dir,
-                            const QString& filter);
-    static QString saveFile(QWidget* parent, const QString& title, const QString& dir,
-                            const QString& filter);
+    static QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
+    static QString saveFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
     // A modal box with the error icon and an OK button (failures of copies and writes).
     static void error(QWidget* parent, const QString& title, const QString& text);
 
@@ -65,6 +63,7 @@ class DialogSink : public MessageSink {
 public:
     explicit DialogSink(QWidget* parent) : parent_(parent) {}
     void show(const Message& message) override;
+
 private:
     QWidget* parent_;
 };

@@ -5,44 +5,37 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "gui/common/dialogs.h"
 #include "gui/common/apptexts.h"
+#include "gui/common/dialogs.h"
 
 namespace zemtal::ui {
 
-QChar asciiDigit(QChar c)
-{
+QChar asciiDigit(QChar c) {
     const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return c;
-    if (u >= 0x06F0 && u <= 0x06F9)   // Persian digits
+    if (u >= u'0' && u <= u'9') return c;
+    if (u >= 0x06F0 && u <= 0x06F9) // Persian digits
         return QChar(u'0' + (u - 0x06F0));
-    if (u >= 0x0660 && u <= 0x0669)   // Arabic-Indic digits
+    if (u >= 0x0660 && u <= 0x0669) // Arabic-Indic digits
         return QChar(u'0' + (u - 0x0660));
     return QChar();
 }
 
-bool isDigitsOnly(const QString& text)
-{
+bool isDigitsOnly(const QString& text) {
     for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
+        if (c < u'0' || c > u'9') return false;
     return true;
 }
 
-QString withAsciiDigits(const QString& text)
-{
+QString withAsciiDigits(const QString& text) {
     QString out = text;
     for (QChar& c : out) {
         const QChar d = asciiDigit(c);
-        if (!d.isNull())
-            c = d;
+        if (!d.isNull()) c = d;
     }
     return out;
 }
 
-KeyVerdict classifyKey(int key, Qt::KeyboardModifiers modifiers, const QString& text)
-{
+KeyVerdict classifyKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
     switch (key) {
     case Qt::Key_Backspace:
     case Qt::Key_Return:
@@ -57,41 +50,33 @@ KeyVerdict classifyKey(int key, Qt::KeyboardModifiers modifiers, const QString& 
         break;
     }
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return KeyVerdict::Pass;   // shortcuts type nothing; paste is checked on its own
-    if (text.isEmpty())
-        return KeyVerdict::Pass;   // arrows, Home, End, function keys, modifier keys
-    if (text.size() == 1 && !asciiDigit(text.at(0)).isNull())
-        return KeyVerdict::Keep;
+        return KeyVerdict::Pass;                 // shortcuts type nothing; paste is checked on its own
+    if (text.isEmpty()) return KeyVerdict::Pass; // arrows, Home, End, function keys, modifier keys
+    if (text.size() == 1 && !asciiDigit(text.at(0)).isNull()) return KeyVerdict::Keep;
     return KeyVerdict::Refuse;
 }
 
-DigitsOnlyFilter* DigitsOnlyFilter::install(QLineEdit* edit)
-{
+DigitsOnlyFilter* DigitsOnlyFilter::install(QLineEdit* edit) {
     return new DigitsOnlyFilter(edit);
 }
 
-DigitsOnlyFilter::DigitsOnlyFilter(QLineEdit* edit) : QObject(edit), edit_(edit)
-{
+DigitsOnlyFilter::DigitsOnlyFilter(QLineEdit* edit) : QObject(edit), edit_(edit) {
     lastGood_ = isDigitsOnly(edit->text()) ? edit->text() : QString();
     edit->installEventFilter(this);
     edit->setInputMethodHints(edit->inputMethodHints() | Qt::ImhDigitsOnly);
     connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (isDigitsOnly(t))
-            lastGood_ = t;
+        if (isDigitsOnly(t)) lastGood_ = t;
     });
     connect(edit, &QLineEdit::textEdited, this, &DigitsOnlyFilter::onTextEdited);
 }
 
-void DigitsOnlyFilter::refuse()
-{
+void DigitsOnlyFilter::refuse() {
     QApplication::beep();
     Dialogs::notice(edit_->window(), QString::fromUtf8(text::kDigitsOnly), 1000);
 }
 
-void DigitsOnlyFilter::onTextEdited(const QString& text)
-{
-    if (isDigitsOnly(text))
-        return;
+void DigitsOnlyFilter::onTextEdited(const QString& text) {
+    if (isDigitsOnly(text)) return;
     const QString ascii = withAsciiDigits(text);
     if (isDigitsOnly(ascii)) {
         const int pos = edit_->cursorPosition();
@@ -105,10 +90,8 @@ void DigitsOnlyFilter::onTextEdited(const QString& text)
     refuse();
 }
 
-bool DigitsOnlyFilter::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched != edit_ || event->type() != QEvent::KeyPress)
-        return QObject::eventFilter(watched, event);
+bool DigitsOnlyFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != edit_ || event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->matches(QKeySequence::Paste)) {
         const QString clip = QApplication::clipboard()->text();
@@ -116,7 +99,7 @@ bool DigitsOnlyFilter::eventFilter(QObject* watched, QEvent* event)
             refuse();
             return true;
         }
-        return false;   // the edit pastes; onTextEdited writes Persian digits as ASCII
+        return false; // the edit pastes; onTextEdited writes Persian digits as ASCII
     }
     switch (classifyKey(key->key(), key->modifiers(), key->text())) {
     case KeyVerdict::Pass:

@@ -13,8 +13,7 @@ namespace zemtal::ui {
 
 namespace {
 
-std::function<bool(const QUrl&)>& opener()
-{
+std::function<bool(const QUrl&)>& opener() {
     static std::function<bool(const QUrl&)> o;
     return o;
 }
@@ -39,8 +38,7 @@ const char kTemplate[] =
 
 } // namespace
 
-LinkConfig LinkConfig::load(const data::DataFolder& folder)
-{
+LinkConfig LinkConfig::load(const data::DataFolder& folder) {
     const QString path = folder.path(QString::fromLatin1(kLinksFile));
     if (!QFile::exists(path) && folder.isValid()) {
         QSaveFile f(path);
@@ -52,13 +50,10 @@ LinkConfig LinkConfig::load(const data::DataFolder& folder)
     return loadFile(path);
 }
 
-LinkConfig LinkConfig::loadFile(const QString& iniPath)
-{
+LinkConfig LinkConfig::loadFile(const QString& iniPath) {
     LinkConfig c;
     QSettings ini(iniPath, QSettings::IniFormat);
-    const auto value = [&ini](const char* key) {
-        return ini.value(QLatin1String(key)).toString().trimmed();
-    };
+    const auto value = [&ini](const char* key) { return ini.value(QLatin1String(key)).toString().trimmed(); };
     c.sites = {value("links/site1"), value("links/site2"), value("links/site3")};
     c.channel = value("links/channel");
     c.host = value("links/host");
@@ -68,40 +63,35 @@ LinkConfig LinkConfig::loadFile(const QString& iniPath)
     return c;
 }
 
-QString LinkConfig::hostUrl(const QString& path) const
-{
-    if (host.isEmpty())
-        return {};
+QString LinkConfig::hostUrl(const QString& path) const {
+    if (host.isEmpty()) return {};
     QString h = host;
-    while (h.endsWith(QLatin1Char('/')))
-        h.chop(1);
+    while (h.endsWith(QLatin1Char('/'))) h.chop(1);
     return h + path;
 }
 
-QUrl linkUrl(const QString& address)
-{
+QUrl linkUrl(const QString& address) {
     const QString a = address.trimmed();
-    if (a.isEmpty())
-        return {};
+    if (a.isEmpty()) return {};
     const QUrl url(a, QUrl::TolerantMode);
-    if (!url.scheme().isEmpty() && url.scheme().size() > 1)   // "c:" is a drive, not a scheme
+    if (!url.scheme().isEmpty() && url.scheme().size() > 1) // "c:" is a drive, not a scheme
         return url;
     return QUrl(QStringLiteral("http://") + a, QUrl::TolerantMode);
 }
 
-bool openLink(QWidget* parent, const QString& address)
-{
+bool openLink(QWidget* parent, const QString& address) {
     const QUrl url = linkUrl(address);
     if (url.isEmpty() || !url.isValid()) {
         Dialogs::message(parent, MessageKind::Information, QString::fromUtf8(kMessageTitle),
                          QString::fromUtf8(own::kLinkNotConfigured));
         return false;
     }
-    if (opener())
-        return opener()(url);
+    if (opener()) return opener()(url);
     return QDesktopServices::openUrl(url);
 }
 
-void setUrlOpener(std::function<bool(const QUrl&)> o) { opener() = std::move(o); }
+void setUrlOpener(std::function<bool(const QUrl&)> o) {
+    opener() = std::move(o);
+}
 
 } // namespace zemtal::ui

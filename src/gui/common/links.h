@@ -19,9 +19,9 @@ namespace zemtal::ui {
 inline constexpr char kLinksFile[] = "zemtal2.ini";
 
 struct LinkConfig {
-    QStringList sites;   // the three web sites (empty entries: not configured)
-    QString channel;     // messenger channel
-    QString host;        // web host, e.g. "http://www.example.org"
+    QStringList sites; // the three web sites (empty entries: not configured)
+    QString channel;   // messenger channel
+    QString host;      // web host, e.g. "http://www.example.org"
     // The maker's details shown in the about box (each may be empty).
     QString makerName;
     QString makerEmail;

@@ -52,8 +52,7 @@ inline constexpr const char* kMakerBanner = "سازنده نرم افزار";
 inline constexpr const char* kClientsShown = "تعداد: %1";
 
 // The about box.
-inline constexpr const char* kAboutSubtitle =
-    "نرم افزار اجرا، نمره گذاري و تفسير پرسشنامه باليني 175 سؤالي";
+inline constexpr const char* kAboutSubtitle = "نرم افزار اجرا، نمره گذاري و تفسير پرسشنامه باليني 175 سؤالي";
 inline constexpr const char* kAboutVersion = "نسخه";
 inline constexpr const char* kAboutMaker = "سازنده:";
 inline constexpr const char* kAboutEmail = "ايميل:";

@@ -10,26 +10,23 @@
 
 namespace zemtal::ui {
 
-void EnterMovesOn::watch(QWidget* w)
-{
+void EnterMovesOn::watch(QWidget* w) {
     w->installEventFilter(this);
 }
 
-bool EnterMovesOn::eventFilter(QObject* watched, QEvent* event)
-{
+bool EnterMovesOn::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             if (auto* w = qobject_cast<QWidget*>(watched)) {
                 if (auto* box = qobject_cast<QComboBox*>(w); box && box->view()->isVisible())
-                    return false;   // Enter picks in an open list
+                    return false; // Enter picks in an open list
                 QWidget* next = w->nextInFocusChain();
-                while (next && next != w && (!next->isEnabled() || !next->isVisible()
-                                             || !(next->focusPolicy() & Qt::TabFocus)))
+                while (next && next != w &&
+                       (!next->isEnabled() || !next->isVisible() || !(next->focusPolicy() & Qt::TabFocus)))
                     next = next->nextInFocusChain();
-                if (next && next != w)
-                    next->setFocus(Qt::TabFocusReason);
+                if (next && next != w) next->setFocus(Qt::TabFocusReason);
                 return true;
             }
         }
@@ -37,8 +34,7 @@ bool EnterMovesOn::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-QPushButton* makeButton(const QString& objectName, const QString& caption, QWidget* parent)
-{
+QPushButton* makeButton(const QString& objectName, const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(objectName);
     b->setAutoDefault(true);
@@ -46,13 +42,11 @@ QPushButton* makeButton(const QString& objectName, const QString& caption, QWidg
     return b;
 }
 
-QString choiceText(const QComboBox* box)
-{
+QString choiceText(const QComboBox* box) {
     return box->currentIndex() < 0 ? QString() : box->currentText();
 }
 
-QLabel* makeTitle(const QString& objectName, const QString& text, QWidget* parent)
-{
+QLabel* makeTitle(const QString& objectName, const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(objectName);
     l->setProperty("role", QStringLiteral("title"));
@@ -63,11 +57,9 @@ QLabel* makeTitle(const QString& objectName, const QString& text, QWidget* paren
     return l;
 }
 
-void reportFailure(QWidget* parent, const char* headline, const data::Result& result)
-{
+void reportFailure(QWidget* parent, const char* headline, const data::Result& result) {
     QString text = QString::fromUtf8(headline);
-    if (!result.error.isEmpty())
-        text += QStringLiteral("\n\n") + result.error;
+    if (!result.error.isEmpty()) text += QStringLiteral("\n\n") + result.error;
     Dialogs::message(parent, MessageKind::Warning, QString::fromUtf8(kMessageTitle), text);
 }
 

@@ -6,8 +6,8 @@
 #include <QObject>
 #include <QString>
 
-#include "gui/common/owntexts.h"
 #include "data/result.h"
+#include "gui/common/owntexts.h"
 
 class QPushButton;
 
@@ -29,12 +29,10 @@ QPushButton* makeButton(const QString& objectName, const QString& caption, QWidg
 
 // A fixed list: exactly one entry or nothing (placeholder shown, reads as empty).
 template <typename List>
-QComboBox* makeChoice(const QString& objectName, const List& entries, QWidget* parent = nullptr)
-{
+QComboBox* makeChoice(const QString& objectName, const List& entries, QWidget* parent = nullptr) {
     auto* box = new QComboBox(parent);
     box->setObjectName(objectName);
-    for (const auto& e : entries)
-        box->addItem(QString::fromUtf8(e.data(), static_cast<qsizetype>(e.size())));
+    for (const auto& e : entries) box->addItem(QString::fromUtf8(e.data(), static_cast<qsizetype>(e.size())));
     box->setCurrentIndex(-1);
     box->setPlaceholderText(QString::fromUtf8(own::kChoose));
     return box;

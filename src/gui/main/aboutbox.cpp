@@ -9,20 +9,21 @@
 
 #include "gui/common/appcontext.h"
 #include "gui/common/apptexts.h"
-#include "scoring/messages.h"
 #include "gui/common/owntexts.h"
 #include "gui/common/skin.h"
 #include "gui/common/uihelpers.h"
+#include "scoring/messages.h"
 
 namespace zemtal::ui {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 constexpr int kColours = 12;
 } // namespace
 
-AboutBox::AboutBox(AppContext& ctx, QWidget* parent) : QDialog(parent)
-{
+AboutBox::AboutBox(AppContext& ctx, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmAbout"));
     setWindowTitle(u8(text::kCmdAbout));
 
@@ -37,9 +38,10 @@ AboutBox::AboutBox(AppContext& ctx, QWidget* parent) : QDialog(parent)
     auto* subtitle = new QLabel(u8(own::kAboutSubtitle), this);
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setWordWrap(true);
-    auto* version = new QLabel(u8(own::kAboutVersion) + QStringLiteral(" ") + QString::number(versionMajor())
-                                   + QLatin1Char('.') + QString::number(versionMinor()),
-                               this);
+    auto* version =
+        new QLabel(u8(own::kAboutVersion) + QStringLiteral(" ") + QString::number(versionMajor()) +
+                       QLatin1Char('.') + QString::number(versionMinor()),
+                   this);
     version->setObjectName(QStringLiteral("LblVersion"));
     version->setAlignment(Qt::AlignCenter);
 
@@ -47,8 +49,7 @@ AboutBox::AboutBox(AppContext& ctx, QWidget* parent) : QDialog(parent)
     const LinkConfig& l = ctx.links;
     QStringList lines;
     const auto line = [&lines](const char* label, const QString& value) {
-        if (!value.isEmpty())
-            lines << u8(label) + QStringLiteral(" ") + value.toHtmlEscaped();
+        if (!value.isEmpty()) lines << u8(label) + QStringLiteral(" ") + value.toHtmlEscaped();
     };
     line(own::kAboutMaker, l.makerName);
     line(own::kAboutEmail, l.makerEmail);
@@ -61,9 +62,9 @@ AboutBox::AboutBox(AppContext& ctx, QWidget* parent) : QDialog(parent)
     if (!sites.isEmpty())
         lines << u8(own::kAboutSites) + QStringLiteral(" ") + sites.join(QStringLiteral(" - "));
     if (!l.channel.isEmpty())
-        lines << u8(own::kAboutChannel) + QStringLiteral(" <a href=\"%1\">%2</a>")
-                                              .arg(linkUrl(l.channel).toString().toHtmlEscaped(),
-                                                   l.channel.toHtmlEscaped());
+        lines << u8(own::kAboutChannel) +
+                     QStringLiteral(" <a href=\"%1\">%2</a>")
+                         .arg(linkUrl(l.channel).toString().toHtmlEscaped(), l.channel.toHtmlEscaped());
     auto* contact = new QLabel(this);
     contact->setObjectName(QStringLiteral("LblContact"));
     contact->setAlignment(Qt::AlignCenter);
@@ -98,15 +99,13 @@ AboutBox::AboutBox(AppContext& ctx, QWidget* parent) : QDialog(parent)
     setMinimumWidth(480);
 }
 
-void AboutBox::nextColor()
-{
+void AboutBox::nextColor() {
     step_ = (step_ + 1) % kColours;
     const QColor c = QColor::fromHsv(step_ * 360 / kColours, 200, 190);
     caption_->setStyleSheet(QStringLiteral("color: %1;").arg(c.name()));
 }
 
-QColor AboutBox::captionColor() const
-{
+QColor AboutBox::captionColor() const {
     return QColor::fromHsv(step_ * 360 / kColours, 200, 190);
 }
 

@@ -11,30 +11,30 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "gui/backup/backupwindow.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/apptexts.h"
-#include "gui/main/mainwindow.h"
-#include "gui/backup/backupwindow.h"
 #include "gui/common/owntexts.h"
 #include "gui/common/skin.h"
+#include "gui/main/mainwindow.h"
 
 namespace zemtal::ui {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // A round picture with a symbol: a door arrow for leaving, a turning arrow for returning.
-QPixmap drawPicture(bool leaving, bool highlighted)
-{
+QPixmap drawPicture(bool leaving, bool highlighted) {
     const int size = 72;
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     QColor base = leaving ? QColor(0xc6, 0x28, 0x28) : QColor(0x2e, 0x7d, 0x32);
-    if (highlighted)
-        base = base.lighter(135);
+    if (highlighted) base = base.lighter(135);
     p.setPen(QPen(base.darker(130), 2));
     QRadialGradient g(size * 0.35, size * 0.3, size * 0.7);
     g.setColorAt(0, base.lighter(150));
@@ -62,8 +62,7 @@ QPixmap drawPicture(bool leaving, bool highlighted)
     return pm;
 }
 
-QIcon picture(bool leaving)
-{
+QIcon picture(bool leaving) {
     QIcon icon;
     icon.addPixmap(drawPicture(leaving, false), QIcon::Normal);
     icon.addPixmap(drawPicture(leaving, true), QIcon::Active);
@@ -71,26 +70,28 @@ QIcon picture(bool leaving)
 }
 
 QToolButton* pictureButton(const QString& objectName, const QIcon& icon, const QString& caption,
-                           QWidget* parent)
-{
+                           QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(objectName);
     b->setIcon(icon);
     b->setIconSize(QSize(72, 72));
     b->setText(caption);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);   // the highlighted picture shows while the mouse is over it
+    b->setAutoRaise(true); // the highlighted picture shows while the mouse is over it
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
 
 } // namespace
 
-QIcon exitPicture() { return picture(true); }
-QIcon returnPicture() { return picture(false); }
+QIcon exitPicture() {
+    return picture(true);
+}
+QIcon returnPicture() {
+    return picture(false);
+}
 
-ExitWindow::ExitWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
-{
+ExitWindow::ExitWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("exitpro"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::Window);
@@ -137,23 +138,22 @@ ExitWindow::ExitWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
     setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
 }
 
-bool ExitWindow::backupRequested() const { return backup_->isChecked(); }
+bool ExitWindow::backupRequested() const {
+    return backup_->isChecked();
+}
 
-void ExitWindow::toggleCaption()
-{
+void ExitWindow::toggleCaption() {
     captionA_ = !captionA_;
     setWindowTitle(u8(captionA_ ? text::kExitCaptionA : text::kExitCaptionB));
 }
 
-void ExitWindow::returnToProgram()
-{
+void ExitWindow::returnToProgram() {
     handedOver_ = true;
     MainWindow::open(ctx_);
     close();
 }
 
-void ExitWindow::leave()
-{
+void ExitWindow::leave() {
     if (backup_->isChecked()) {
         handedOver_ = true;
         auto* backup = new BackupWindow(ctx_);
@@ -168,12 +168,10 @@ void ExitWindow::leave()
     close();
 }
 
-void ExitWindow::closeEvent(QCloseEvent* event)
-{
+void ExitWindow::closeEvent(QCloseEvent* event) {
     captionTimer_->stop();
     event->accept();
-    if (!handedOver_)
-        endProgram();   // closing the exit window itself leaves nothing open
+    if (!handedOver_) endProgram(); // closing the exit window itself leaves nothing open
 }
 
 } // namespace zemtal::ui

@@ -15,30 +15,31 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "gui/main/aboutbox.h"
+#include "data/texts.h"
+#include "gui/clients/clientlookupwindow.h"
+#include "gui/clients/registrationpanel.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/apptexts.h"
-#include "scoring/messages.h"
-#include "gui/main/exitwindow.h"
-#include "gui/clients/clientlookupwindow.h"
 #include "gui/common/links.h"
 #include "gui/common/owntexts.h"
-#include "gui/clients/registrationpanel.h"
-#include "gui/main/settingspanel.h"
 #include "gui/common/skin.h"
 #include "gui/common/uihelpers.h"
 #include "gui/common/windowopeners.h"
-#include "data/texts.h"
+#include "gui/main/aboutbox.h"
+#include "gui/main/exitwindow.h"
+#include "gui/main/settingspanel.h"
+#include "scoring/messages.h"
 
 namespace zemtal::ui {
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // The maker's banner: the program's name on a coloured band.
-QPixmap makerBanner(const QFont& font)
-{
+QPixmap makerBanner(const QFont& font) {
     const int W = 176, H = 52;
     QPixmap pm(W, H);
     pm.fill(Qt::transparent);
@@ -66,14 +67,12 @@ QPixmap makerBanner(const QFont& font)
 
 } // namespace
 
-WindowOpeners& windowOpeners()
-{
+WindowOpeners& windowOpeners() {
     static WindowOpeners openers;
     return openers;
 }
 
-MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
-{
+MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("Frm1"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(kAppTitle));
@@ -138,8 +137,7 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
 
 MainWindow::~MainWindow() = default;
 
-MainWindow* MainWindow::open(AppContext& ctx)
-{
+MainWindow* MainWindow::open(AppContext& ctx) {
     auto* w = new MainWindow(ctx);
     w->startUp();
     // A size that fits a 1366x768 screen and uses a large one sensibly.
@@ -155,8 +153,7 @@ MainWindow* MainWindow::open(AppContext& ctx)
 
 // ---- building ---------------------------------------------------------------------------
 
-QWidget* MainWindow::buildHeader()
-{
+QWidget* MainWindow::buildHeader() {
     auto* header = new QFrame(this);
     header->setObjectName(QStringLiteral("Header"));
     header->setFrameShape(QFrame::StyledPanel);
@@ -178,7 +175,7 @@ QWidget* MainWindow::buildHeader()
     t.setBold(true);
     t.setPointSizeF(t.pointSizeF() * 1.2);
     title->setFont(t);
-    title->setFixedWidth(120);   // as wide as the logo area: the clinic name stays centred
+    title->setFixedWidth(120); // as wide as the logo area: the clinic name stays centred
     title->setAlignment(Qt::AlignCenter);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(12, 2, 12, 2);
@@ -188,16 +185,14 @@ QWidget* MainWindow::buildHeader()
     return header;
 }
 
-QPushButton* MainWindow::command(const char* objectName, const char* caption)
-{
+QPushButton* MainWindow::command(const char* objectName, const char* caption) {
     auto* b = makeButton(QString::fromLatin1(objectName), u8(caption), this);
     b->setMinimumHeight(fontMetrics().height() + 10);
     b->setProperty("role", QStringLiteral("command"));
     return b;
 }
 
-QWidget* MainWindow::buildCommands()
-{
+QWidget* MainWindow::buildCommands() {
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("Commands"));
     frame->setFrameShape(QFrame::StyledPanel);
@@ -215,8 +210,8 @@ QWidget* MainWindow::buildCommands()
     auto* box = new QVBoxLayout(frame);
     box->setContentsMargins(10, 10, 10, 10);
     box->setSpacing(6);
-    for (QPushButton* b : {cmdRegister_, cmdRunTest_, cmdScore_, cmdShowCode_, cmdAnswerFile_,
-                           cmdSheets_, cmdSettings_, cmdAbout_, cmdUpdate_})
+    for (QPushButton* b : {cmdRegister_, cmdRunTest_, cmdScore_, cmdShowCode_, cmdAnswerFile_, cmdSheets_,
+                           cmdSettings_, cmdAbout_, cmdUpdate_})
         box->addWidget(b);
     box->addStretch();
     box->addWidget(cmdExit_);
@@ -247,8 +242,7 @@ QWidget* MainWindow::buildCommands()
     return frame;
 }
 
-QWidget* MainWindow::buildUpdateNotice()
-{
+QWidget* MainWindow::buildUpdateNotice() {
     auto* notice = new QFrame(this);
     notice->setObjectName(QStringLiteral("PanelUpdate"));
     notice->setFrameShape(QFrame::StyledPanel);
@@ -269,8 +263,7 @@ QWidget* MainWindow::buildUpdateNotice()
     return notice;
 }
 
-QWidget* MainWindow::buildSide()
-{
+QWidget* MainWindow::buildSide() {
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("Side"));
     frame->setFrameShape(QFrame::StyledPanel);
@@ -308,8 +301,7 @@ QWidget* MainWindow::buildSide()
     return frame;
 }
 
-QWidget* MainWindow::buildHome()
-{
+QWidget* MainWindow::buildHome() {
     auto* page = new QFrame(this);
     page->setObjectName(QStringLiteral("PanelHome"));
     page->setFrameShape(QFrame::StyledPanel);
@@ -340,8 +332,7 @@ QWidget* MainWindow::buildHome()
     return page;
 }
 
-QWidget* MainWindow::buildSheets()
-{
+QWidget* MainWindow::buildSheets() {
     auto* page = new QFrame(this);
     page->setObjectName(QStringLiteral("PanelSheets"));
     page->setFrameShape(QFrame::StyledPanel);
@@ -373,8 +364,7 @@ QWidget* MainWindow::buildSheets()
 
 // ---- start-up ---------------------------------------------------------------------------
 
-void MainWindow::startUp()
-{
+void MainWindow::startUp() {
     version_->setText(u8(own::kInstalledVersion) + QStringLiteral("\n") + versionText());
     ide_ = std::make_unique<data::RecordSet>(ctx_.store, data::DbFile::Main, QStringLiteral("IDE"));
     answer_ = std::make_unique<data::RecordSet>(ctx_.store, data::DbFile::Main, QStringLiteral("Answer"));
@@ -385,60 +375,52 @@ void MainWindow::startUp()
     startupTimer_->start();
 }
 
-void MainWindow::onStartupTimer()
-{
-    startupTimer_->stop();   // once per opening of the main window
+void MainWindow::onStartupTimer() {
+    startupTimer_->stop(); // once per opening of the main window
     runAutomaticUpdateCheck();
 }
 
-void MainWindow::runAutomaticUpdateCheck()
-{
-    if (windowOpeners().automaticUpdateCheck)
-        windowOpeners().automaticUpdateCheck(ctx_, this);
+void MainWindow::runAutomaticUpdateCheck() {
+    if (windowOpeners().automaticUpdateCheck) windowOpeners().automaticUpdateCheck(ctx_, this);
 }
 
-void MainWindow::showUpdateNotice()
-{
+void MainWindow::showUpdateNotice() {
     updateNotice_->show();
 }
 
-void MainWindow::applyCurrentSkin()
-{
+void MainWindow::applyCurrentSkin() {
     skin::applyCurrent(this, ctx_.folder);
 }
 
-void MainWindow::showLogo()
-{
+void MainWindow::showLogo() {
     QImageReader reader(ctx_.folder.path(QString::fromLatin1(data::kLogoFile)));
     const QImage picture = reader.read();
     if (picture.isNull()) {
-        logo_->clear();   // no logo, no message
+        logo_->clear(); // no logo, no message
         return;
     }
     const QSize area = logo_->contentsRect().size().boundedTo(QSize(64, 64));
     logo_->setPixmap(QPixmap::fromImage(picture.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
-void MainWindow::showClinicSettings(const data::ClinicSettings& settings)
-{
+void MainWindow::showClinicSettings(const data::ClinicSettings& settings) {
     settings_ = settings;
     contactLines_ = data::contactLines(settings_);
     clinicName_->setText(settings_.name);
     // The code label follows T7 in the registration panel and on the lookup command.
     const QString word = settings_.codeLabel.trimmed().isEmpty()
-        ? QString::fromUtf8(data::text::kCodeLabel.data(), static_cast<qsizetype>(data::text::kCodeLabel.size()))
-        : settings_.codeLabel;
+                             ? QString::fromUtf8(data::text::kCodeLabel.data(),
+                                                 static_cast<qsizetype>(data::text::kCodeLabel.size()))
+                             : settings_.codeLabel;
     registration_->setCodeLabel(word);
     cmdShowCode_->setText(u8(text::kShowPrefix) + word);
 }
 
-void MainWindow::refreshCommandStates()
-{
+void MainWindow::refreshCommandStates() {
     const WindowOpeners& o = windowOpeners();
     const std::pair<QPushButton*, bool> later[] = {
-        {cmdRunTest_, bool(o.runTest)},     {cmdScore_, bool(o.scoring)},
-        {cmdAnswerFile_, bool(o.answerFile)}, {cmdUpdate_, bool(o.update)},
-        {cmdSheet1_, bool(o.sheet1)},       {cmdSheet2_, bool(o.sheet2)},
+        {cmdRunTest_, bool(o.runTest)}, {cmdScore_, bool(o.scoring)}, {cmdAnswerFile_, bool(o.answerFile)},
+        {cmdUpdate_, bool(o.update)},   {cmdSheet1_, bool(o.sheet1)}, {cmdSheet2_, bool(o.sheet2)},
     };
     for (const auto& [button, available] : later) {
         button->setEnabled(available);
@@ -448,8 +430,7 @@ void MainWindow::refreshCommandStates()
 
 // ---- panels -----------------------------------------------------------------------------
 
-MainWindow::Panel MainWindow::currentPanel() const
-{
+MainWindow::Panel MainWindow::currentPanel() const {
     QWidget* w = panels_->currentWidget();
     if (w == registration_) return Panel::Registration;
     if (w == sheets_) return Panel::Sheets;
@@ -457,48 +438,47 @@ MainWindow::Panel MainWindow::currentPanel() const
     return Panel::None;
 }
 
-void MainWindow::showPanel(Panel panel)
-{
+void MainWindow::showPanel(Panel panel) {
     switch (panel) {
-    case Panel::None: panels_->setCurrentWidget(home_); break;
-    case Panel::Registration: panels_->setCurrentWidget(registration_); break;
-    case Panel::Sheets: panels_->setCurrentWidget(sheets_); break;
-    case Panel::Settings: panels_->setCurrentWidget(settingsPanel_); break;
+    case Panel::None:
+        panels_->setCurrentWidget(home_);
+        break;
+    case Panel::Registration:
+        panels_->setCurrentWidget(registration_);
+        break;
+    case Panel::Sheets:
+        panels_->setCurrentWidget(sheets_);
+        break;
+    case Panel::Settings:
+        panels_->setCurrentWidget(settingsPanel_);
+        break;
     }
 }
 
-void MainWindow::hidePanels()
-{
-    if (registration_->isPending())
-        registration_->cancel();
+void MainWindow::hidePanels() {
+    if (registration_->isPending()) registration_->cancel();
     settingsPanel_->showSub(SettingsPanel::Sub::None);
     showPanel(Panel::None);
     cmdRegister_->setEnabled(true);
-    if (ide_ && ide_->hasCurrent())
-        ide_->refresh();
+    if (ide_ && ide_->hasCurrent()) ide_->refresh();
 }
 
 // ---- commands ---------------------------------------------------------------------------
 
-void MainWindow::openRegistration()
-{
+void MainWindow::openRegistration() {
     hidePanels();
     showPanel(Panel::Registration);
     registration_->start();
     cmdRegister_->setEnabled(false);
 }
 
-void MainWindow::runTest()
-{
-    if (windowOpeners().runTest)
-        windowOpeners().runTest(ctx_, this);
+void MainWindow::runTest() {
+    if (windowOpeners().runTest) windowOpeners().runTest(ctx_, this);
 }
 
-void MainWindow::openScoring()
-{
+void MainWindow::openScoring() {
     ide_->refresh();
-    if (ide_->isEmpty() || !windowOpeners().scoring)
-        return;
+    if (ide_->isEmpty() || !windowOpeners().scoring) return;
     hidePanels();
     if (QWidget* scoring = windowOpeners().scoring(ctx_, this)) {
         hide();
@@ -506,83 +486,65 @@ void MainWindow::openScoring()
     }
 }
 
-void MainWindow::openLookup()
-{
+void MainWindow::openLookup() {
     answer_->refresh();
-    if (answer_->isEmpty())
-        return;
+    if (answer_->isEmpty()) return;
     hidePanels();
     ClientLookupWindow lookup(ctx_.store, cmdShowCode_->text(), this);
     lookup.exec();
     ide_->refresh();
 }
 
-void MainWindow::openAnswerFile()
-{
-    if (!windowOpeners().answerFile)
-        return;
+void MainWindow::openAnswerFile() {
+    if (!windowOpeners().answerFile) return;
     hidePanels();
     windowOpeners().answerFile(ctx_, this);
 }
 
-void MainWindow::openSheets()
-{
+void MainWindow::openSheets() {
     hidePanels();
     showPanel(Panel::Sheets);
 }
 
-void MainWindow::openSheet1()
-{
-    if (windowOpeners().sheet1)
-        windowOpeners().sheet1(ctx_, this);
+void MainWindow::openSheet1() {
+    if (windowOpeners().sheet1) windowOpeners().sheet1(ctx_, this);
 }
 
-void MainWindow::openSheet2()
-{
-    if (windowOpeners().sheet2)
-        windowOpeners().sheet2(ctx_, this);
+void MainWindow::openSheet2() {
+    if (windowOpeners().sheet2) windowOpeners().sheet2(ctx_, this);
 }
 
-void MainWindow::openSettings()
-{
+void MainWindow::openSettings() {
     hidePanels();
     showPanel(Panel::Settings);
 }
 
-void MainWindow::openAbout()
-{
+void MainWindow::openAbout() {
     AboutBox about(ctx_, this);
     about.exec();
 }
 
-void MainWindow::openUpdate()
-{
-    if (windowOpeners().update)
-        windowOpeners().update(ctx_, this);
+void MainWindow::openUpdate() {
+    if (windowOpeners().update) windowOpeners().update(ctx_, this);
 }
 
-void MainWindow::exitProgram()
-{
+void MainWindow::exitProgram() {
     close();
 }
 
-void MainWindow::openChannel()
-{
+void MainWindow::openChannel() {
     openLink(this, ctx_.links.channel);
 }
 
-void MainWindow::openSoftwareList()
-{
+void MainWindow::openSoftwareList() {
     openLink(this, ctx_.links.hostUrl(u8(text::kSoftListPath)));
 }
 
-void MainWindow::openHelp()
-{
+void MainWindow::openHelp() {
     openLink(this, ctx_.links.hostUrl(u8(text::kHelpPath)));
 }
 
-void MainWindow::openMakerSites()
-{
+void MainWindow::openMakerSites() {
     bool any = false;
     for (const QString& site : ctx_.links.sites) {
         if (!site.isEmpty()) {
@@ -590,14 +552,12 @@ void MainWindow::openMakerSites()
             any = true;
         }
     }
-    if (!any)
-        openLink(this, QString());   // says that the addresses are not configured
+    if (!any) openLink(this, QString()); // says that the addresses are not configured
 }
 
 // ---- events -----------------------------------------------------------------------------
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter) {
         const QString hint = watched->property("hint").toString();
         if (!hint.isEmpty()) {
@@ -614,17 +574,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void MainWindow::closeEvent(QCloseEvent* event)
-{
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (exiting_) {
         event->accept();
         return;
     }
     exiting_ = true;
     startupTimer_->stop();
-    hidePanels();   // a pending registration is dropped
-    if (ide_)
-        ide_->refresh();
+    hidePanels(); // a pending registration is dropped
+    if (ide_) ide_->refresh();
     auto* exit = new ExitWindow(ctx_);
     exit->show();
     event->accept();

@@ -16,24 +16,25 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "data/skins.h"
 #include "gui/common/apptexts.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/digitfilter.h"
 #include "gui/common/owntexts.h"
 #include "gui/common/skin.h"
-#include "data/skins.h"
 #include "gui/common/uihelpers.h"
 
 namespace zemtal::ui {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 constexpr int kItems = 175;
 } // namespace
 
 SettingsPanel::SettingsPanel(const data::Store& store, QWidget* parent)
-    : QFrame(parent), store_(store), qus_(store, data::DbFile::Main, QStringLiteral("QUS"))
-{
+    : QFrame(parent), store_(store), qus_(store, data::DbFile::Main, QStringLiteral("QUS")) {
     setObjectName(QStringLiteral("PanelSettings"));
     setFrameShape(QFrame::StyledPanel);
 
@@ -86,8 +87,7 @@ SettingsPanel::SettingsPanel(const data::Store& store, QWidget* parent)
 
 // ---- skin chooser ----------------------------------------------------------------------
 
-QWidget* SettingsPanel::buildSkinChooser()
-{
+QWidget* SettingsPanel::buildSkinChooser() {
     auto* page = new QFrame(this);
     page->setObjectName(QStringLiteral("PanelSkin"));
     skinField_ = new QLineEdit(page);
@@ -126,10 +126,11 @@ QWidget* SettingsPanel::buildSkinChooser()
     return page;
 }
 
-int SettingsPanel::skinNumber() const { return skin::fromField(skinField_->text()); }
+int SettingsPanel::skinNumber() const {
+    return skin::fromField(skinField_->text());
+}
 
-void SettingsPanel::openSkinChooser()
-{
+void SettingsPanel::openSkinChooser() {
     const QString current = data::currentSkinField(store_.folder());
     {
         const QSignalBlocker block(skinField_);
@@ -139,8 +140,7 @@ void SettingsPanel::openSkinChooser()
     skinField_->setFocus();
 }
 
-void SettingsPanel::onSkinFieldChanged(const QString& text)
-{
+void SettingsPanel::onSkinFieldChanged(const QString& text) {
     const int n = skin::fromField(text);
     // 0 becomes 1 and 49 becomes 48 in the field too; an emptied field stays empty while
     // the user types, and counts as 1.
@@ -153,20 +153,18 @@ void SettingsPanel::onSkinFieldChanged(const QString& text)
     emit skinChosen(n);
 }
 
-void SettingsPanel::stepSkin(int delta)
-{
+void SettingsPanel::stepSkin(int delta) {
     skinField_->setText(QString::number(skinNumber() + delta));
 }
 
 // ---- clinic details --------------------------------------------------------------------
 
-QWidget* SettingsPanel::buildClinicDetails()
-{
+QWidget* SettingsPanel::buildClinicDetails() {
     auto* page = new QFrame(this);
     page->setObjectName(QStringLiteral("PanelClinic"));
-    const char* labels[] = {text::kLblClinicName, text::kLblAddress, text::kLblEmail,
+    const char* labels[] = {text::kLblClinicName, text::kLblAddress,   text::kLblEmail,
                             text::kLblTelegram,   text::kLblInstagram, text::kLblSite,
-                            text::kLblTwitter,    text::kLblPhone,   text::kLblCode};
+                            text::kLblTwitter,    text::kLblPhone,     text::kLblCode};
     const char* names[] = {"TxtName", "TxtAdress", "TxtT1", "TxtT2", "TxtT3",
                            "TxtT4",   "TxtT5",     "TxtT6", "TxtT7"};
     auto* grid = new QGridLayout;
@@ -194,8 +192,7 @@ QWidget* SettingsPanel::buildClinicDetails()
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    if (auto* edit = clinicFields_[1])
-        edit->setMinimumWidth(320);
+    if (auto* edit = clinicFields_[1]) edit->setMinimumWidth(320);
 
     auto* save = makeButton(QStringLiteral("CmdClinicSave"), u8(text::kSaveSettings), page);
     auto* cancel = makeButton(QStringLiteral("CmdClinicCancel"), u8(text::kCancel), page);
@@ -208,8 +205,7 @@ QWidget* SettingsPanel::buildClinicDetails()
     box->addLayout(grid);
     box->addLayout(buttons);
     box->addStretch();
-    for (size_t i = 1; i < clinicFields_.size(); ++i)
-        setTabOrder(clinicFields_[i - 1], clinicFields_[i]);
+    for (size_t i = 1; i < clinicFields_.size(); ++i) setTabOrder(clinicFields_[i - 1], clinicFields_[i]);
     setTabOrder(clinicFields_.back(), save);
     setTabOrder(save, cancel);
 
@@ -218,30 +214,25 @@ QWidget* SettingsPanel::buildClinicDetails()
     return page;
 }
 
-void SettingsPanel::loadClinicFields()
-{
+void SettingsPanel::loadClinicFields() {
     const data::ClinicSettings s = data::loadClinicSettings(store_);
     clinicFields_[0]->setText(s.name);
     clinicFields_[1]->setText(s.address);
-    for (size_t i = 0; i < 6; ++i)
-        clinicFields_[2 + i]->setText(s.contact[i]);
+    for (size_t i = 0; i < 6; ++i) clinicFields_[2 + i]->setText(s.contact[i]);
     clinicFields_[8]->setText(s.codeLabel);
 }
 
-void SettingsPanel::openClinicDetails()
-{
+void SettingsPanel::openClinicDetails() {
     loadClinicFields();
     showSub(Sub::Clinic);
     clinicFields_[0]->setFocus();
 }
 
-void SettingsPanel::saveClinicDetails()
-{
+void SettingsPanel::saveClinicDetails() {
     data::ClinicSettings s;
     s.name = clinicFields_[0]->text();
     s.address = clinicFields_[1]->text();
-    for (size_t i = 0; i < 6; ++i)
-        s.contact[i] = clinicFields_[2 + i]->text();
+    for (size_t i = 0; i < 6; ++i) s.contact[i] = clinicFields_[2 + i]->text();
     s.codeLabel = clinicFields_[8]->text();
     if (const data::Result r = data::saveClinicSettings(store_, s); !r) {
         // The edits stay in the fields so the user can try again.
@@ -255,8 +246,7 @@ void SettingsPanel::saveClinicDetails()
     emit skinReapplyRequested();
 }
 
-void SettingsPanel::cancelClinicDetails()
-{
+void SettingsPanel::cancelClinicDetails() {
     showSub(Sub::None);
     loadClinicFields();
     emit skinReapplyRequested();
@@ -264,8 +254,7 @@ void SettingsPanel::cancelClinicDetails()
 
 // ---- item-text editor ------------------------------------------------------------------
 
-QWidget* SettingsPanel::buildItemEditor()
-{
+QWidget* SettingsPanel::buildItemEditor() {
     auto* page = new QFrame(this);
     page->setObjectName(QStringLiteral("PanelItems"));
     itemField_ = new QLineEdit(page);
@@ -301,20 +290,17 @@ QWidget* SettingsPanel::buildItemEditor()
     box->addLayout(buttons);
 
     connect(itemField_, &QLineEdit::textChanged, this, &SettingsPanel::onItemFieldChanged);
-    connect(next, &QPushButton::clicked, this,
-            [this] { itemField_->setText(QString::number(item_ + 1)); });
-    connect(prev, &QPushButton::clicked, this,
-            [this] { itemField_->setText(QString::number(item_ - 1)); });
+    connect(next, &QPushButton::clicked, this, [this] { itemField_->setText(QString::number(item_ + 1)); });
+    connect(prev, &QPushButton::clicked, this, [this] { itemField_->setText(QString::number(item_ - 1)); });
     connect(save, &QPushButton::clicked, this, &SettingsPanel::saveItemText);
     connect(close, &QPushButton::clicked, this, &SettingsPanel::closeItemEditor);
     return page;
 }
 
-void SettingsPanel::openItemEditor()
-{
+void SettingsPanel::openItemEditor() {
     qus_.refresh();
     showSub(Sub::Items);
-    item_ = 0;   // force a read even when the field already says 1
+    item_ = 0; // force a read even when the field already says 1
     {
         const QSignalBlocker block(itemField_);
         itemField_->setText(QStringLiteral("1"));
@@ -323,8 +309,7 @@ void SettingsPanel::openItemEditor()
     itemField_->setFocus();
 }
 
-void SettingsPanel::onItemFieldChanged(const QString& text)
-{
+void SettingsPanel::onItemFieldChanged(const QString& text) {
     // Empty or 0 shows item 1, above 175 shows item 175; an emptied field stays empty
     // while the user types the new number.
     int n = 1;
@@ -338,19 +323,15 @@ void SettingsPanel::onItemFieldChanged(const QString& text)
             itemField_->setText(QString::number(n));
         }
     }
-    if (n != item_)
-        showItem(n);
+    if (n != item_) showItem(n);
 }
 
-void SettingsPanel::leaveItem()
-{
+void SettingsPanel::leaveItem() {
     // An edited text is kept when the user moves to another item.
-    if (item_ >= 1 && itemText_->document()->isModified())
-        saveItemText();
+    if (item_ >= 1 && itemText_->document()->isModified()) saveItemText();
 }
 
-void SettingsPanel::showItem(int n)
-{
+void SettingsPanel::showItem(int n) {
     leaveItem();
     item_ = n;
     QString matn;
@@ -360,10 +341,8 @@ void SettingsPanel::showItem(int n)
     itemText_->document()->setModified(false);
 }
 
-void SettingsPanel::saveItemText()
-{
-    if (item_ < 1)
-        return;
+void SettingsPanel::saveItemText() {
+    if (item_ < 1) return;
     data::Result r;
     if (qus_.filter(QStringLiteral("ID"), QString::number(item_)) && qus_.hasCurrent()) {
         qus_.set(QStringLiteral("MATN"), itemText_->toPlainText());
@@ -384,8 +363,7 @@ void SettingsPanel::saveItemText()
     Dialogs::notice(window(), u8(text::kItemSaved), 1000);
 }
 
-void SettingsPanel::closeItemEditor()
-{
+void SettingsPanel::closeItemEditor() {
     qus_.refresh();
     itemText_->document()->setModified(false);
     showSub(Sub::None);
@@ -396,16 +374,14 @@ void SettingsPanel::closeItemEditor()
 
 // ---- logo and the show-logo flag --------------------------------------------------------
 
-void SettingsPanel::chooseLogo()
-{
+void SettingsPanel::chooseLogo() {
     QStringList patterns;
     for (const QByteArray& f : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(f);
     const QString filter = QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const QString path = Dialogs::openFile(window(), u8(text::kCmdLogo), dir, filter);
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     QImageReader reader(path);
     reader.setAutoTransform(true);
     QImage picture = reader.read();
@@ -431,13 +407,11 @@ void SettingsPanel::chooseLogo()
     Dialogs::message(window(), MessageKind::Information, u8(text::kLogoSavedTitle), u8(text::kLogoSaved));
 }
 
-void SettingsPanel::updateShowLogoCaption()
-{
+void SettingsPanel::updateShowLogoCaption() {
     showLogo_->setText(u8(showLogo_->isChecked() ? text::kShowLogoOn : text::kShowLogoOff));
 }
 
-void SettingsPanel::onShowLogoClicked(bool checked)
-{
+void SettingsPanel::onShowLogoClicked(bool checked) {
     updateShowLogoCaption();
     if (const data::Result r = data::setShowLogo(store_, checked); !r) {
         reportFailure(window(), own::kFlagNotSaved, r);
@@ -449,20 +423,26 @@ void SettingsPanel::onShowLogoClicked(bool checked)
 
 // ---- sub-panels -------------------------------------------------------------------------
 
-void SettingsPanel::showSub(Sub sub)
-{
+void SettingsPanel::showSub(Sub sub) {
     if (currentSub() == Sub::Items && sub != Sub::Items)
-        itemText_->document()->setModified(false);   // leaving the editor drops unsaved text
+        itemText_->document()->setModified(false); // leaving the editor drops unsaved text
     switch (sub) {
-    case Sub::None: subs_->setCurrentIndex(0); break;
-    case Sub::Skin: subs_->setCurrentWidget(skinPage_); break;
-    case Sub::Clinic: subs_->setCurrentWidget(clinicPage_); break;
-    case Sub::Items: subs_->setCurrentWidget(itemsPage_); break;
+    case Sub::None:
+        subs_->setCurrentIndex(0);
+        break;
+    case Sub::Skin:
+        subs_->setCurrentWidget(skinPage_);
+        break;
+    case Sub::Clinic:
+        subs_->setCurrentWidget(clinicPage_);
+        break;
+    case Sub::Items:
+        subs_->setCurrentWidget(itemsPage_);
+        break;
     }
 }
 
-SettingsPanel::Sub SettingsPanel::currentSub() const
-{
+SettingsPanel::Sub SettingsPanel::currentSub() const {
     QWidget* w = subs_->currentWidget();
     if (w == skinPage_) return Sub::Skin;
     if (w == clinicPage_) return Sub::Clinic;

@@ -50,8 +50,8 @@ QTransform fitTransform(const QRectF& design, const QRectF& target) {
     return QTransform(s, 0, 0, s, dx, dy);
 }
 
-void drawText(QPainter& p, const QRectF& r, const QString& s, Qt::Alignment align,
-              Qt::LayoutDirection dir, bool wrap) {
+void drawText(QPainter& p, const QRectF& r, const QString& s, Qt::Alignment align, Qt::LayoutDirection dir,
+              bool wrap) {
     if (s.isEmpty()) return;
     QTextOption o(align | Qt::AlignAbsolute);
     o.setTextDirection(dir);
@@ -65,10 +65,12 @@ ProfileCanvas::ProfileCanvas(const QRectF& design, PaintFn paint, QWidget* paren
 }
 
 QSize ProfileCanvas::sizeHint() const {
-    return (design_.size() / 13).toSize();  // about 110 px per inch
+    return (design_.size() / 13).toSize(); // about 110 px per inch
 }
 
-QSize ProfileCanvas::minimumSizeHint() const { return (design_.size() / 40).toSize(); }
+QSize ProfileCanvas::minimumSizeHint() const {
+    return (design_.size() / 40).toSize();
+}
 
 void ProfileCanvas::paintPage(QPainter& p, const QRectF& target) const {
     p.save();

@@ -23,8 +23,7 @@ enum class Script { Persian, Latin };
 // The application's Persian-capable font with a Latin sans face (Noto Sans or DejaVu
 // Sans). `points` is the size in points; with `twips` the pixel size is set in twips
 // (20 per point) for painting in the design space.
-QFont profileFont(double points, bool bold = false, bool twips = true,
-                  Script script = Script::Persian);
+QFont profileFont(double points, bool bold = false, bool twips = true, Script script = Script::Persian);
 
 // A pen of `width` device pixels whatever the scale.
 QPen cosmeticPen(const QColor& c, double width = 1, Qt::PenStyle style = Qt::SolidLine);

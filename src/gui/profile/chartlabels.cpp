@@ -5,10 +5,14 @@
 namespace zemtal::profile {
 
 namespace {
-QString sv(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString sv(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 } // namespace
 
-QString chartRowCode(int row) { return sv(scaleAtChartRow(row).code); }
+QString chartRowCode(int row) {
+    return sv(scaleAtChartRow(row).code);
+}
 
 ChartLabels chartLabels(Lang lang) {
     using namespace text;

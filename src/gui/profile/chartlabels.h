@@ -12,9 +12,9 @@ namespace zemtal::profile {
 
 struct ChartLabels {
     Lang lang = Lang::Persian;
-    std::array<QString, kChartRows> names;   // by chart row
+    std::array<QString, kChartRows> names; // by chart row
     Qt::Alignment nameAlignment = Qt::AlignRight;
-    int nameSize = 8;                        // points
+    int nameSize = 8; // points
     QString namesCaption;
     QString codeCaption;
     QString rawCaption;

@@ -6,8 +6,8 @@
 
 #include "gui/profile/canvas.h"
 #include "gui/profile/geometry.h"
-#include "scoring/scoresheet.h"
 #include "gui/profile/profiletexts.h"
+#include "scoring/scoresheet.h"
 
 namespace zemtal::profile {
 
@@ -15,8 +15,7 @@ using namespace geom;
 
 void ChartPage::redraw() {
     for (int row = 0; row < kChartRows; ++row)
-        if (const auto w = barWidth(leadingNumber(input.values[row].toStdString())))
-            barWidths[row] = *w;
+        if (const auto w = barWidth(leadingNumber(input.values[row].toStdString()))) barWidths[row] = *w;
 }
 
 namespace {
@@ -91,19 +90,18 @@ void paintChart(QPainter& p, const ChartPage& page) {
 
     // Top line: the clinic name; then the title.
     p.setFont(profileFont(14, true));
-    drawText(p, QRectF(kMarginLeft, 100, kMarginRight - kMarginLeft, 380), page.clinic.name,
-             Qt::AlignCenter);
+    drawText(p, QRectF(kMarginLeft, 100, kMarginRight - kMarginLeft, 380), page.clinic.name, Qt::AlignCenter);
     p.setFont(profileFont(10, true, true, Script::Latin));
-    drawText(p, QRectF(kMarginLeft, 480, kMarginRight - kMarginLeft, 260), page.title,
-             Qt::AlignCenter, Qt::LeftToRight);
+    drawText(p, QRectF(kMarginLeft, 480, kMarginRight - kMarginLeft, 260), page.title, Qt::AlignCenter,
+             Qt::LeftToRight);
     if (in.demo) {
         p.setPen(QColor(190, 0, 0));
         p.setFont(profileFont(8, true, true, Script::Latin));
         drawText(p, QRectF(kMarginLeft, 740, 6000, 220), QString::fromUtf8(text::kDemoBanner),
                  Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight);
         p.setFont(profileFont(8, true));
-        drawText(p, QRectF(6300, 740, kMarginRight - 6300, 220),
-                 QString::fromUtf8(text::kDemoBannerFa), Qt::AlignRight | Qt::AlignVCenter);
+        drawText(p, QRectF(6300, 740, kMarginRight - 6300, 220), QString::fromUtf8(text::kDemoBannerFa),
+                 Qt::AlignRight | Qt::AlignVCenter);
         p.setPen(ink);
     }
 
@@ -120,8 +118,7 @@ void paintChart(QPainter& p, const ChartPage& page) {
     const QRectF capRow(0, kCaptionTop, 0, kCaptionBottom - kCaptionTop);
     auto caption = [&](double left, double right, const QString& s, Qt::Alignment a,
                        Qt::LayoutDirection dir) {
-        drawText(p, QRectF(left, capRow.top(), right - left, capRow.height()), s,
-                 a | Qt::AlignVCenter, dir);
+        drawText(p, QRectF(left, capRow.top(), right - left, capRow.height()), s, a | Qt::AlignVCenter, dir);
     };
     caption(kHeadingLeft, kHeadingRight, l.groupsCaption, Qt::AlignHCenter, nameDir);
     caption(kCodeLeft, kCodeRight, l.codeCaption, Qt::AlignHCenter, nameDir);
@@ -140,8 +137,8 @@ void paintChart(QPainter& p, const ChartPage& page) {
     QPainterPath solid, dotted, heavy;
     for (int row = 0; row <= kChartRows; ++row) {
         const double y = chartRowTop(row);
-        const bool boundary = row == 0 || row == kChartRows ||
-                              scaleAtChartRow(row).group != scaleAtChartRow(row - 1).group;
+        const bool boundary =
+            row == 0 || row == kChartRows || scaleAtChartRow(row).group != scaleAtChartRow(row - 1).group;
         QPainterPath& outer = boundary ? heavy : solid;
         outer.moveTo(kCodeLeft, y);
         outer.lineTo(kBarOrigin, y);
@@ -182,8 +179,8 @@ void paintChart(QPainter& p, const ChartPage& page) {
     p.drawPath(heavy);
     // Column rules.
     QPainterPath cols;
-    for (double x : {kHeadingLeft, kCodeLeft, kRawLeft, kValueLeft, kNameLeft - 60, kCode2Left,
-                     kMarginRight}) {
+    for (double x :
+         {kHeadingLeft, kCodeLeft, kRawLeft, kValueLeft, kNameLeft - 60, kCode2Left, kMarginRight}) {
         cols.moveTo(x, kGuideTop);
         cols.lineTo(x, kGuideBottom);
     }
@@ -199,8 +196,7 @@ void paintChart(QPainter& p, const ChartPage& page) {
         const double top = chartRowTop(row);
         auto cell = [&](double left, double right, const QString& s, Qt::Alignment a,
                         Qt::LayoutDirection dir) {
-            drawText(p, QRectF(left + 40, top, right - left - 80, kRowHeight), s,
-                     a | Qt::AlignVCenter, dir);
+            drawText(p, QRectF(left + 40, top, right - left - 80, kRowHeight), s, a | Qt::AlignVCenter, dir);
         };
         const QString code = chartRowCode(row);
         p.setFont(codeFont);
@@ -232,8 +228,8 @@ void paintChart(QPainter& p, const ChartPage& page) {
     p.setFont(profileFont(7, false, true, Script::Latin));
     QString contacts = page.clinic.contactLines;
     contacts.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    drawText(p, QRectF(kMarginLeft, 9480, 5200, 1500), contacts.trimmed(),
-             Qt::AlignLeft | Qt::AlignTop, Qt::LeftToRight);
+    drawText(p, QRectF(kMarginLeft, 9480, 5200, 1500), contacts.trimmed(), Qt::AlignLeft | Qt::AlignTop,
+             Qt::LeftToRight);
     p.setFont(profileFont(7));
     drawText(p, QRectF(6000, 9480, kMarginRight - 6000, 1500), page.clinic.keptAddress,
              Qt::AlignRight | Qt::AlignTop, Qt::RightToLeft, true);

@@ -5,9 +5,9 @@
 #include <QString>
 #include <array>
 
-#include "scoring/catalogue.h"
 #include "gui/profile/chartlabels.h"
 #include "gui/profile/profileinput.h"
+#include "scoring/catalogue.h"
 
 class QPainter;
 
@@ -18,7 +18,7 @@ struct ChartPage {
     ClinicDetails clinic;
     QString title;
     ChartLabels labels = chartLabels(Lang::Persian);
-    std::array<double, kChartRows> barWidths{};   // every bar starts with width 0
+    std::array<double, kChartRows> barWidths{}; // every bar starts with width 0
 
     // Recomputes the bars from the values; a negative value leaves its bar as it was.
     void redraw();

@@ -18,8 +18,7 @@ const std::vector<std::pair<int, int>>& profileSegments() {
     static const std::vector<std::pair<int, int>> segments = [] {
         std::vector<std::pair<int, int>> s;
         for (int row = 0; row + 1 < kChartRows; ++row)
-            if (scaleAtChartRow(row).group == scaleAtChartRow(row + 1).group)
-                s.emplace_back(row, row + 1);
+            if (scaleAtChartRow(row).group == scaleAtChartRow(row + 1).group) s.emplace_back(row, row + 1);
         return s;
     }();
     return segments;

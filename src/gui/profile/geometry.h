@@ -26,11 +26,11 @@ inline constexpr double kFrameBottom = 7005;
 
 // Column x positions by chart row (X, Y, Z, 1 ... PP).
 inline constexpr std::array<double, kChartRows> kColumnX = {
-    975,  1455, 1980,                                               // X Y Z
-    2490, 2970, 3435, 3915, 4455, 4875, 5340, 5805, 6255, 6720,    // 1 ... 8B
-    7110, 7605, 8100,                                               // S C P
-    8535, 9075, 9555, 10005, 10440, 10890,                          // A H N D B T
-    11295, 11790, 12285,                                            // SS CC PP
+    975,   1455,  1980,                                               // X Y Z
+    2490,  2970,  3435,  3915,  4455,  4875,  5340, 5805, 6255, 6720, // 1 ... 8B
+    7110,  7605,  8100,                                               // S C P
+    8535,  9075,  9555,  10005, 10440, 10890,                         // A H N D B T
+    11295, 11790, 12285,                                              // SS CC PP
 };
 
 // Horizontal reference lines across the chart (BR 35, 60, 75, 85, 100).
@@ -64,9 +64,9 @@ inline constexpr double kChartHeight = 11520;
 
 inline constexpr double kBarOrigin = 3465;
 inline constexpr double kBarHeight = 135;
-inline constexpr double kBarAreaEnd = 9675;       // solid line under the marker "115"
-inline constexpr double kBarMaxEnd = kBarOrigin + 6537;  // values above 115 reach past it
-inline constexpr std::array<double, 3> kDottedX = {4995, 6540, 8085};  // under 60, 75, 85
+inline constexpr double kBarAreaEnd = 9675;                           // solid line under the marker "115"
+inline constexpr double kBarMaxEnd = kBarOrigin + 6537;               // values above 115 reach past it
+inline constexpr std::array<double, 3> kDottedX = {4995, 6540, 8085}; // under 60, 75, 85
 inline constexpr double kGuideTop = 2205;
 inline constexpr double kGuideBottom = 9315;
 inline constexpr double kRowHeight = (kGuideBottom - kGuideTop) / kChartRows;
@@ -81,6 +81,8 @@ inline constexpr std::array<int, 5> kMarkers = {0, 60, 75, 85, 115};
 std::optional<double> barWidth(double v);
 
 // Top of chart row k's band.
-inline constexpr double chartRowTop(int row) { return kGuideTop + kRowHeight * row; }
+inline constexpr double chartRowTop(int row) {
+    return kGuideTop + kRowHeight * row;
+}
 
 } // namespace zemtal::profile::geom

@@ -1,8 +1,8 @@
 #include "gui/profile/interpretation.h"
 
 #include "gui/profile/chartlabels.h"
-#include "scoring/scoresheet.h"
 #include "gui/profile/profiletexts.h"
+#include "scoring/scoresheet.h"
 
 namespace zemtal::profile {
 
@@ -10,9 +10,13 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+QString t(const char* s) {
+    return QString::fromUtf8(s);
+}
 
-double number(const QString& text) { return leadingNumber(text.toStdString()); }
+double number(const QString& text) {
+    return leadingNumber(text.toStdString());
+}
 
 } // namespace
 
@@ -34,7 +38,9 @@ QString paragraphKey(int chartRow) {
     return s.group == ScaleGroup::ClinicalPersonalityPatterns ? code.toLower() : code;
 }
 
-bool DraftBuilder::elevated(const QString& value) { return number(value) > 74; }
+bool DraftBuilder::elevated(const QString& value) {
+    return number(value) > 74;
+}
 
 QString DraftBuilder::vSentence(double v) {
     if (v == 0) return t(text::kVZero);
@@ -67,8 +73,7 @@ QString DraftBuilder::listEntry(int chartRow, const QString& shownValue, bool pa
     return t(kEntryScale) + chartRowCode(chartRow) + t(kEntryEquals) + shownValue + t(kEntryEnd);
 }
 
-QString DraftBuilder::step(const DraftStep& step,
-                           const std::array<QString, kChartRows>& values) const {
+QString DraftBuilder::step(const DraftStep& step, const std::array<QString, kChartRows>& values) const {
     QString out = kCrLf + t(step.heading) + kCrLf;
     QString list;
     for (int i = 0; i < step.count; ++i) {
@@ -80,8 +85,7 @@ QString DraftBuilder::step(const DraftStep& step,
         const int row = step.rows[i];
         if (!elevated(values[row])) continue;
         // A key the table does not hold adds nothing.
-        if (const auto paragraph = paragraphs_.paragraph(paragraphKey(row)))
-            out += *paragraph + kCrLf;
+        if (const auto paragraph = paragraphs_.paragraph(paragraphKey(row))) out += *paragraph + kCrLf;
     }
     return out;
 }

@@ -6,8 +6,8 @@
 #include <array>
 #include <optional>
 
-#include "scoring/catalogue.h"
 #include "data/result.h"
+#include "scoring/catalogue.h"
 
 namespace zemtal::profile {
 
@@ -31,17 +31,17 @@ public:
 
 // What a draft is built from.
 struct DraftInput {
-    std::array<QString, kChartRows> values;  // chart values by chart row, as shown
-    QString vCount;                          // V count of the worksheet
-    QString disclosureRaw;                   // X, the disclosure raw score (Txtx)
+    std::array<QString, kChartRows> values; // chart values by chart row, as shown
+    QString vCount;                         // V count of the worksheet
+    QString disclosureRaw;                  // X, the disclosure raw score (Txtx)
 };
 
 // One scale step of the draft: its heading and its scales.
 struct DraftStep {
     const char* heading;
-    std::array<int, 10> rows;   // chart rows in the step's order
+    std::array<int, 10> rows; // chart rows in the step's order
     int count;
-    bool patternEntries;        // the entry form of the clinical personality patterns
+    bool patternEntries; // the entry form of the clinical personality patterns
 };
 // Steps two to five, in draft order.
 const std::array<DraftStep, 4>& draftSteps();

@@ -3,8 +3,8 @@
 // interpretation database (the window's own record set) and the saved text (Taf) of the
 // client's IDE row in the main database.
 #include "data/clients.h"
-#include "gui/profile/interpretation.h"
 #include "data/recordset.h"
+#include "gui/profile/interpretation.h"
 
 namespace zemtal::profile {
 

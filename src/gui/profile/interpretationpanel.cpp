@@ -5,15 +5,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "gui/profile/canvas.h"
 #include "gui/common/dialogs.h"
+#include "gui/profile/canvas.h"
 #include "gui/profile/interpretation.h"
 #include "gui/profile/profiletexts.h"
 
 namespace zemtal::profile {
 
 namespace {
-QString t(const char* s) { return QString::fromUtf8(s); }
+QString t(const char* s) {
+    return QString::fromUtf8(s);
+}
 } // namespace
 
 InterpretationPanel::InterpretationPanel(InterpretationStore& store, const QString& clientCode,
@@ -50,7 +52,9 @@ InterpretationPanel::InterpretationPanel(InterpretationStore& store, const QStri
     connect(closeCmd, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-QString InterpretationPanel::text() const { return fromEditorText(editor_->toPlainText()); }
+QString InterpretationPanel::text() const {
+    return fromEditorText(editor_->toPlainText());
+}
 
 void InterpretationPanel::setText(const QString& text) {
     editor_->setPlainText(toEditorText(text));
@@ -60,7 +64,7 @@ void InterpretationPanel::showSaved() {
     QString saved;
     if (data::Result r = store_.loadSaved(code_, saved); !r) {
         ui::Dialogs::error(window(), t(text::kErrorTitle),
-                             t(text::kReadFailed) + QStringLiteral("\r\n") + r.error);
+                           t(text::kReadFailed) + QStringLiteral("\r\n") + r.error);
         return;
     }
     setText(saved);
@@ -74,7 +78,7 @@ bool InterpretationPanel::save() {
     }
     if (data::Result r = store_.save(code_, text()); !r) {
         ui::Dialogs::error(window(), t(text::kErrorTitle),
-                             t(text::kSaveFailed) + QStringLiteral("\r\n") + r.error);
+                           t(text::kSaveFailed) + QStringLiteral("\r\n") + r.error);
         return false;
     }
     ui::Dialogs::notice(window(), t(text::kSaved));

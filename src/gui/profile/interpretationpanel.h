@@ -14,8 +14,7 @@ class InterpretationStore;
 class InterpretationPanel : public QFrame {
     Q_OBJECT
 public:
-    InterpretationPanel(InterpretationStore& store, const QString& clientCode,
-                        QWidget* parent = nullptr);
+    InterpretationPanel(InterpretationStore& store, const QString& clientCode, QWidget* parent = nullptr);
 
     QPlainTextEdit* editor() const { return editor_; }
     // The editor's text with CR LF line ends.

@@ -7,20 +7,22 @@
 #include <QVBoxLayout>
 
 #include "gui/profile/canvas.h"
-#include "gui/profile/profileworksheetwindow.h"
 #include "gui/profile/geometry.h"
 #include "gui/profile/interpretationpanel.h"
-#include "scoring/messages.h"
 #include "gui/profile/profiletexts.h"
+#include "gui/profile/profileworksheetwindow.h"
+#include "scoring/messages.h"
 
 namespace zemtal::profile {
 
 namespace {
-QString t(const char* s) { return QString::fromUtf8(s); }
+QString t(const char* s) {
+    return QString::fromUtf8(s);
+}
 } // namespace
 
-ProfileChartWindow::ProfileChartWindow(const ProfileInput& input, const ClinicDetails& clinic, InterpretationStore& store,
-           QWidget* parent)
+ProfileChartWindow::ProfileChartWindow(const ProfileInput& input, const ClinicDetails& clinic,
+                                       InterpretationStore& store, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("Frmp"));
     setWindowTitle(QString::fromUtf8(kAppTitle));
@@ -34,8 +36,9 @@ ProfileChartWindow::ProfileChartWindow(const ProfileInput& input, const ClinicDe
     // draft is built there.
     worksheet_ = new ProfileWorksheetWindow(input, store, this);
 
-    canvas_ = new ProfileCanvas(QRectF(0, 0, geom::kChartWidth, geom::kChartHeight),
-                                [this](QPainter& p) { paintChart(p, page_); }, this);
+    canvas_ = new ProfileCanvas(
+        QRectF(0, 0, geom::kChartWidth, geom::kChartHeight), [this](QPainter& p) { paintChart(p, page_); },
+        this);
     canvas_->setObjectName(QStringLiteral("PicChart"));
 
     panel_ = new InterpretationPanel(store, input.code, this);
@@ -95,7 +98,8 @@ void ProfileChartWindow::setCaptureMode(bool on) {
 }
 
 void ProfileChartWindow::showEvent(QShowEvent* event) {
-    offerOnlyWhenHandled(print_, isSignalConnected(QMetaMethod::fromSignal(&ProfileChartWindow::printRequested)));
+    offerOnlyWhenHandled(print_,
+                         isSignalConnected(QMetaMethod::fromSignal(&ProfileChartWindow::printRequested)));
     redraw();
     QDialog::showEvent(event);
 }
@@ -107,7 +111,7 @@ void ProfileChartWindow::changeEvent(QEvent* event) {
 
 void ProfileChartWindow::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
-    if (event->isAccepted()) bringBack(parentWidget());  // the scoring window comes back
+    if (event->isAccepted()) bringBack(parentWidget()); // the scoring window comes back
 }
 
 } // namespace zemtal::profile

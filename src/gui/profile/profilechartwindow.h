@@ -21,7 +21,7 @@ class ProfileChartWindow : public QDialog {
     Q_OBJECT
 public:
     ProfileChartWindow(const ProfileInput& input, const ClinicDetails& clinic, InterpretationStore& store,
-         QWidget* parent = nullptr);
+                       QWidget* parent = nullptr);
 
     const ChartPage& page() const { return page_; }
     QString title() const { return page_.title; }

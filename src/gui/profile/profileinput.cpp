@@ -5,8 +5,12 @@
 namespace zemtal::profile {
 
 namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-QString t(const char* s) { return QString::fromUtf8(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+QString t(const char* s) {
+    return QString::fromUtf8(s);
+}
 } // namespace
 
 ProfileInput profileInputFrom(const ScoreSheet& sheet, bool demo) {
@@ -39,18 +43,17 @@ ProfileInput profileInputFrom(const ScoreSheet& sheet, bool demo) {
 QString clientSummaryLine(const ProfileInput& in) {
     using namespace text;
     const QString sep = t(kSumSep);
-    return t(kSumCode) + in.code + sep + t(kSumFirst) + in.firstName + sep + t(kSumLast) +
-           in.lastName + sep + t(kSumSex) + in.sex + sep + t(kSumAge) + in.age + sep +
-           t(kSumMarital) + in.marital + sep + t(kSumEducation) + in.education;
+    return t(kSumCode) + in.code + sep + t(kSumFirst) + in.firstName + sep + t(kSumLast) + in.lastName + sep +
+           t(kSumSex) + in.sex + sep + t(kSumAge) + in.age + sep + t(kSumMarital) + in.marital + sep +
+           t(kSumEducation) + in.education;
 }
 
 QString identityLine(const ProfileInput& in) {
     using namespace text;
     const QString sep = t(kIdSep);
-    return t(kIdCode) + in.code + sep + t(kIdFirst) + in.firstName + sep + t(kIdLast) +
-           in.lastName + sep + t(kIdSex) + in.sex + sep + t(kIdAge) + in.age + sep +
-           t(kIdMarital) + in.marital + sep + t(kIdEducation) + in.education + sep +
-           t(kIdInpatient) + in.admition;
+    return t(kIdCode) + in.code + sep + t(kIdFirst) + in.firstName + sep + t(kIdLast) + in.lastName + sep +
+           t(kIdSex) + in.sex + sep + t(kIdAge) + in.age + sep + t(kIdMarital) + in.marital + sep +
+           t(kIdEducation) + in.education + sep + t(kIdInpatient) + in.admition;
 }
 
 } // namespace zemtal::profile

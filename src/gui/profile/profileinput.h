@@ -63,7 +63,7 @@ QString identityLine(const ProfileInput& in);
 struct ClinicDetails {
     QString name;
     QString address;
-    QString contactLines;   // each non-empty line followed by CR LF
+    QString contactLines; // each non-empty line followed by CR LF
     QString keptAddress;
 };
 

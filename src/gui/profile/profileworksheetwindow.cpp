@@ -11,16 +11,19 @@
 #include "gui/profile/geometry.h"
 #include "gui/profile/interpretation.h"
 #include "gui/profile/interpretationpanel.h"
-#include "scoring/messages.h"
 #include "gui/profile/profiletexts.h"
+#include "scoring/messages.h"
 
 namespace zemtal::profile {
 
 namespace {
-QString t(const char* s) { return QString::fromUtf8(s); }
+QString t(const char* s) {
+    return QString::fromUtf8(s);
+}
 } // namespace
 
-ProfileWorksheetWindow::ProfileWorksheetWindow(const ProfileInput& input, InterpretationStore& store, QWidget* parent)
+ProfileWorksheetWindow::ProfileWorksheetWindow(const ProfileInput& input, InterpretationStore& store,
+                                               QWidget* parent)
     : QDialog(parent), input_(input), store_(store) {
     setObjectName(QStringLiteral("Frmprofile"));
     setWindowTitle(QString::fromUtf8(kAppTitle));
@@ -34,8 +37,9 @@ ProfileWorksheetWindow::ProfileWorksheetWindow(const ProfileInput& input, Interp
     page_.frameFill = palette().color(QPalette::Base);
     page_.redraw();
 
-    canvas_ = new ProfileCanvas(QRectF(0, geom::kWorksheetTop, geom::kWorksheetWidth, geom::kWorksheetHeight),
-                                [this](QPainter& p) { paintWorksheet(p, page_); }, this);
+    canvas_ = new ProfileCanvas(
+        QRectF(0, geom::kWorksheetTop, geom::kWorksheetWidth, geom::kWorksheetHeight),
+        [this](QPainter& p) { paintWorksheet(p, page_); }, this);
     canvas_->setObjectName(QStringLiteral("PicProfile"));
 
     panel_ = new InterpretationPanel(store_, input_.code, this);
@@ -69,7 +73,8 @@ ProfileWorksheetWindow::ProfileWorksheetWindow(const ProfileInput& input, Interp
     connect(exitCmd, &QPushButton::clicked, this, &QWidget::close);
     connect(panel_, &InterpretationPanel::newDraftRequested, this, &ProfileWorksheetWindow::buildDraft);
     connect(panel_, &InterpretationPanel::saveDeclined, this, [this] {
-        if (isSignalConnected(QMetaMethod::fromSignal(&ProfileWorksheetWindow::wordExportRequested))) wordCmd_->setEnabled(true);
+        if (isSignalConnected(QMetaMethod::fromSignal(&ProfileWorksheetWindow::wordExportRequested)))
+            wordCmd_->setEnabled(true);
     });
 }
 
@@ -98,8 +103,10 @@ void ProfileWorksheetWindow::setCaptureMode(bool on) {
 }
 
 void ProfileWorksheetWindow::showEvent(QShowEvent* event) {
-    offerOnlyWhenHandled(print_, isSignalConnected(QMetaMethod::fromSignal(&ProfileWorksheetWindow::printRequested)));
-    offerOnlyWhenHandled(wordCmd_, isSignalConnected(QMetaMethod::fromSignal(&ProfileWorksheetWindow::wordExportRequested)));
+    offerOnlyWhenHandled(print_,
+                         isSignalConnected(QMetaMethod::fromSignal(&ProfileWorksheetWindow::printRequested)));
+    offerOnlyWhenHandled(
+        wordCmd_, isSignalConnected(QMetaMethod::fromSignal(&ProfileWorksheetWindow::wordExportRequested)));
     activate();
     QDialog::showEvent(event);
 }
@@ -111,7 +118,7 @@ void ProfileWorksheetWindow::changeEvent(QEvent* event) {
 
 void ProfileWorksheetWindow::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
-    if (event->isAccepted()) bringBack(parentWidget());  // the scoring window comes back
+    if (event->isAccepted()) bringBack(parentWidget()); // the scoring window comes back
 }
 
 } // namespace zemtal::profile

@@ -6,8 +6,8 @@
 #include "gui/profile/canvas.h"
 #include "gui/profile/chartlabels.h"
 #include "gui/profile/geometry.h"
-#include "scoring/scoresheet.h"
 #include "gui/profile/profiletexts.h"
+#include "scoring/scoresheet.h"
 
 namespace zemtal::profile {
 
@@ -55,10 +55,10 @@ void paintWorksheet(QPainter& p, const WorksheetPage& page) {
     for (int v : axisLabelValues()) {
         const double y = worksheetPointY(v);
         const QString s = QString::number(v);
-        drawText(p, QRectF(kFrameLeft - 420, y - 110, 360, 220), s,
-                 Qt::AlignRight | Qt::AlignVCenter, Qt::LeftToRight);
-        drawText(p, QRectF(kFrameRight + 60, y - 110, 360, 220), s,
-                 Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight);
+        drawText(p, QRectF(kFrameLeft - 420, y - 110, 360, 220), s, Qt::AlignRight | Qt::AlignVCenter,
+                 Qt::LeftToRight);
+        drawText(p, QRectF(kFrameRight + 60, y - 110, 360, 220), s, Qt::AlignLeft | Qt::AlignVCenter,
+                 Qt::LeftToRight);
     }
 
     // Letter row and value row, ruled as a table.
@@ -88,16 +88,16 @@ void paintWorksheet(QPainter& p, const WorksheetPage& page) {
     for (int row = 0; row < kChartRows; ++row) {
         const double x = kColumnX[row];
         const QString code = chartRowCode(row);
-        drawText(p, QRectF(x - 240, kFrameTop - 250, 480, 230), code,
-                 Qt::AlignHCenter | Qt::AlignBottom, Qt::LeftToRight);
-        drawText(p, QRectF(x - 240, kFrameBottom, 480, kLetterRuleY - kFrameBottom), code,
-                 Qt::AlignCenter, Qt::LeftToRight);
+        drawText(p, QRectF(x - 240, kFrameTop - 250, 480, 230), code, Qt::AlignHCenter | Qt::AlignBottom,
+                 Qt::LeftToRight);
+        drawText(p, QRectF(x - 240, kFrameBottom, 480, kLetterRuleY - kFrameBottom), code, Qt::AlignCenter,
+                 Qt::LeftToRight);
     }
     p.setFont(profileFont(8, false, true, Script::Latin));
     for (int row = 0; row < kChartRows; ++row) {
         const double x = kColumnX[row];
-        drawText(p, QRectF(x - 240, kLetterRuleY, 480, kValueRuleY - kLetterRuleY),
-                 page.values[row], Qt::AlignCenter, Qt::LeftToRight);
+        drawText(p, QRectF(x - 240, kLetterRuleY, 480, kValueRuleY - kLetterRuleY), page.values[row],
+                 Qt::AlignCenter, Qt::LeftToRight);
     }
     p.setFont(profileFont(8));
     drawText(p, QRectF(0, kLetterRuleY, kFrameLeft - 40, kValueRuleY - kLetterRuleY),
@@ -121,8 +121,7 @@ void paintWorksheet(QPainter& p, const WorksheetPage& page) {
     if (page.showUnanswered) {
         p.setFont(profileFont(9));
         const QString caption = QString::fromUtf8(text::kUnansweredCaption);
-        drawText(p, QRectF(kFrameRight - 4200, 7760, 4200, 280), caption,
-                 Qt::AlignRight | Qt::AlignVCenter);
+        drawText(p, QRectF(kFrameRight - 4200, 7760, 4200, 280), caption, Qt::AlignRight | Qt::AlignVCenter);
         p.setFont(profileFont(9, true));
         drawText(p, QRectF(kFrameRight - 4200, 8040, 4200, 280), page.unanswered,
                  Qt::AlignRight | Qt::AlignVCenter, Qt::LeftToRight);

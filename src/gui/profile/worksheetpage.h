@@ -13,15 +13,15 @@ class QPainter;
 namespace zemtal::profile {
 
 struct WorksheetPage {
-    std::array<QString, kChartRows> values;   // as shown in the value row
-    std::array<double, kChartRows> pointY{};  // from redraw()
+    std::array<QString, kChartRows> values;  // as shown in the value row
+    std::array<double, kChartRows> pointY{}; // from redraw()
     QString sex;
     QString unanswered;
     QString title;
     bool demo = false;
-    bool showTitle = true;        // hidden while the page is captured for printing
+    bool showTitle = true; // hidden while the page is captured for printing
     bool showUnanswered = true;
-    QColor frameFill = Qt::white;  // the system window colour
+    QColor frameFill = Qt::white; // the system window colour
 
     // Recomputes the point heights from the values (leading-number rule, empty is 0).
     void redraw();

@@ -43,6 +43,7 @@ inline constexpr const char* kDemo = "نسخه نمايشي: کليد نمره �
 
 // Failures.
 inline constexpr const char* kSaveFailed = "مشخصات آزمودني ذخيره نشد.";
-inline constexpr const char* kInventoryFailed = "کليد نمره گذاري و جدول هاي BR خوانده نشد و نمره گذاري ممکن نيست.";
+inline constexpr const char* kInventoryFailed =
+    "کليد نمره گذاري و جدول هاي BR خوانده نشد و نمره گذاري ممکن نيست.";
 
 } // namespace zemtal::scoringwin::own

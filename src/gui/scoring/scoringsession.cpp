@@ -1,15 +1,17 @@
 #include "gui/scoring/scoringsession.h"
 
 #include "data/clients.h"
+#include "data/store.h"
 #include "gui/scoring/scoringowntexts.h"
 #include "gui/scoring/scoringtexts.h"
-#include "data/store.h"
 
 namespace zemtal::scoringwin {
 
 namespace {
 
-std::string s(const QString& q) { return q.toStdString(); }
+std::string s(const QString& q) {
+    return q.toStdString();
+}
 
 struct CommandInfo {
     const char* name;
@@ -36,13 +38,19 @@ constexpr std::array<CommandInfo, kCommandCount> kCommands = {{
 
 } // namespace
 
-const char* commandObjectName(Command cmd) { return kCommands[static_cast<int>(cmd)].name; }
-const char* commandCaption(Command cmd) { return kCommands[static_cast<int>(cmd)].caption; }
+const char* commandObjectName(Command cmd) {
+    return kCommands[static_cast<int>(cmd)].name;
+}
+const char* commandCaption(Command cmd) {
+    return kCommands[static_cast<int>(cmd)].caption;
+}
 
 ScoringSession::ScoringSession(const data::Store& store, const Inventory& inventory, MessageSink& sink)
     : store_(store), clients_(store), inventory_(inventory), sink_(sink) {
     // On opening only selecting, quick scoring, saving, "R" and closing are offered.
-    for (Command c : {Command::SelectClient, Command::QuickScore, Command::SaveClient, Command::DisplayCells, Command::Exit}) set(c, true);
+    for (Command c : {Command::SelectClient, Command::QuickScore, Command::SaveClient, Command::DisplayCells,
+                      Command::Exit})
+        set(c, true);
 }
 
 void ScoringSession::setProfiles(bool on) {
@@ -69,9 +77,8 @@ std::optional<ScoringSession::Found> ScoringSession::lookUp(const QString& code)
 void ScoringSession::load(const Found& found) {
     const data::Client& c = found.client;
     clientCode_ = c.code;
-    sheet_.client = ClientFields{s(c.code),    s(c.firstName), s(c.lastName), s(c.sex),
-                                 s(c.age),     s(c.marital),   s(c.education), s(c.group),
-                                 s(c.date),    s(c.admition)};
+    sheet_.client = ClientFields{s(c.code),    s(c.firstName), s(c.lastName), s(c.sex),  s(c.age),
+                                 s(c.marital), s(c.education), s(c.group),    s(c.date), s(c.admition)};
     // A client without answer rows has every item unanswered.
     for (int n = 1; n <= kItems; ++n)
         sheet_.answer(n) = found.answers ? s(found.answers->items[n - 1]) : std::string();

@@ -17,28 +17,34 @@ namespace zemtal::scoringwin {
 
 // The window's commands, by objectName.
 enum class Command {
-    SelectClient,            // Command1
-    QuickScore,              // Command3
-    RawScores,               // Command11: keying
-    ConvertBR,               // CmdBR
-    Disclosure,              // CmdX
-    FullCorrection,          // CmdAFx
-    HalfCorrection,          // After12X
-    AnxietyDysthymia,        // CmdDa
-    DesirabilityDebasement,  // CmdDD
-    DenialComplaint,         // CmdDc
-    Inpatient,               // CmdAIA
-    ProfileWorksheet,        // CmdProfeil
-    ProfileChart,            // CmdProfeil2
-    SaveClient,              // Command4: save changes
-    DisplayCells,            // Command2: "R", the display cells
-    Exit,                    // cmdexit
+    SelectClient,           // Command1
+    QuickScore,             // Command3
+    RawScores,              // Command11: keying
+    ConvertBR,              // CmdBR
+    Disclosure,             // CmdX
+    FullCorrection,         // CmdAFx
+    HalfCorrection,         // After12X
+    AnxietyDysthymia,       // CmdDa
+    DesirabilityDebasement, // CmdDD
+    DenialComplaint,        // CmdDc
+    Inpatient,              // CmdAIA
+    ProfileWorksheet,       // CmdProfeil
+    ProfileChart,           // CmdProfeil2
+    SaveClient,             // Command4: save changes
+    DisplayCells,           // Command2: "R", the display cells
+    Exit,                   // cmdexit
 };
 inline constexpr int kCommandCount = 16;
 // The step buttons in chain order (nine of them: keying and the eight steps after it).
-inline constexpr std::array<Command, 9> kStepCommands = {Command::RawScores, Command::ConvertBR, Command::Disclosure, Command::FullCorrection,
-                                                  Command::HalfCorrection, Command::AnxietyDysthymia, Command::DesirabilityDebasement, Command::DenialComplaint,
-                                                  Command::Inpatient};
+inline constexpr std::array<Command, 9> kStepCommands = {Command::RawScores,
+                                                         Command::ConvertBR,
+                                                         Command::Disclosure,
+                                                         Command::FullCorrection,
+                                                         Command::HalfCorrection,
+                                                         Command::AnxietyDysthymia,
+                                                         Command::DesirabilityDebasement,
+                                                         Command::DenialComplaint,
+                                                         Command::Inpatient};
 const char* commandObjectName(Command cmd);
 const char* commandCaption(Command cmd);
 

@@ -19,33 +19,41 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "data/settings.h"
+#include "data/store.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/capture.h"
-#include "scoring/catalogue.h"
-#include "gui/profile/profilechartwindow.h"
-#include "gui/profile/profileworksheetwindow.h"
+#include "gui/common/skin.h"
+#include "gui/common/windowopeners.h"
 #include "gui/profile/interpretationdb.h"
+#include "gui/profile/profilechartwindow.h"
 #include "gui/profile/profileinput.h"
+#include "gui/profile/profileworksheetwindow.h"
 #include "gui/scoring/scoringowntexts.h"
 #include "gui/scoring/scoringtexts.h"
-#include "data/settings.h"
-#include "gui/common/skin.h"
-#include "data/store.h"
-#include "gui/common/windowopeners.h"
+#include "scoring/catalogue.h"
 
 namespace zemtal::scoringwin {
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString t(const char* s) {
+    return QString::fromUtf8(s);
+}
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // Sets a field only when its text differs (a repaint per changed field, none otherwise).
 void display(QLineEdit* edit, const QString& text) {
     if (edit && edit->text() != text) edit->setText(text);
 }
-void display(QLineEdit* edit, const std::string& text) { display(edit, q(text)); }
+void display(QLineEdit* edit, const std::string& text) {
+    display(edit, q(text));
+}
 
 void showChoice(QComboBox* box, const QString& text) {
     if (box->currentText() == text) return;
@@ -64,13 +72,16 @@ struct StageColumn {
     QString (*fieldName)(const std::string& code);
 };
 
-QString prefixed(const char* prefix, const std::string& code) { return QString::fromLatin1(prefix) + q(code); }
+QString prefixed(const char* prefix, const std::string& code) {
+    return QString::fromLatin1(prefix) + q(code);
+}
 
 const StageColumn kStageColumns[] = {
     {text::kStageAF, [](const std::string& c) { return prefixed("AF", c); }},
     {text::kStageAF12, [](const std::string& c) { return prefixed("AF12x", c); }},
     // The DA field of 8B is spelled with a small b.
-    {text::kStageDA, [](const std::string& c) { return c == "8B" ? QStringLiteral("DA8b") : prefixed("DA", c); }},
+    {text::kStageDA,
+     [](const std::string& c) { return c == "8B" ? QStringLiteral("DA8b") : prefixed("DA", c); }},
     {text::kStageDD, [](const std::string& c) { return prefixed("DD", c); }},
     {text::kStageDC1, [](const std::string& c) { return prefixed("DC", c); }},
     {text::kStageDC2, [](const std::string& c) { return prefixed("DC2", c); }},
@@ -121,8 +132,8 @@ QGroupBox* group(const char* title, QWidget* parent) {
     return box;
 }
 
-constexpr int kCellWidth = 52;     // worksheet cells
-constexpr int kColumnWidth = 62;   // worksheet columns
+constexpr int kCellWidth = 52;   // worksheet cells
+constexpr int kColumnWidth = 62; // worksheet columns
 constexpr int kCellHeight = 18;
 
 // Added to the skin: value cells without inner padding.
@@ -132,10 +143,7 @@ const char kCellStyle[] = "\nQLineEdit[cell=\"true\"] { padding: 0px 1px; border
 } // namespace
 
 ScoringWindow::ScoringWindow(const data::Store& store, Inventory inventory, QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      store_(store),
-      inventory_(std::move(inventory)),
-      sink_(this),
+    : QWidget(parent, Qt::Window), store_(store), inventory_(std::move(inventory)), sink_(this),
       session_(store, inventory_, sink_) {
     setObjectName(QStringLiteral("FrmkLID"));
     setWindowTitle(t(text::kCaption));
@@ -165,8 +173,9 @@ ScoringWindow::ScoringWindow(const data::Store& store, Inventory inventory, QWid
     noticeFont.setPointSizeF(9.0);
     noticeFont.setBold(true);
     invalid_->setFont(noticeFont);
-    invalid_->setStyleSheet(QStringLiteral("QLabel { color: #b00020; background: #fdecef;"
-                                           " border: 1px solid #b00020; border-radius: 3px; padding: 1px 4px; }"));
+    invalid_->setStyleSheet(
+        QStringLiteral("QLabel { color: #b00020; background: #fdecef;"
+                       " border: 1px solid #b00020; border-radius: 3px; padding: 1px 4px; }"));
     invalid_->hide();
     side->addWidget(invalid_);
     side->addStretch(1);
@@ -199,7 +208,7 @@ ScoringWindow::ScoringWindow(const data::Store& store, Inventory inventory, QWid
 
     captureTimer_ = new QTimer(this);
     captureTimer_->setSingleShot(true);
-    captureTimer_->setTimerType(Qt::PreciseTimer);   // a coarse timer may fire up to 5% early
+    captureTimer_->setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5% early
     connect(captureTimer_, &QTimer::timeout, this, &ScoringWindow::captureAndShowProfile);
 
     setAttribute(Qt::WA_DeleteOnClose);
@@ -266,7 +275,7 @@ QWidget* ScoringWindow::buildClientBox() {
         return c;
     };
     code_ = line("Text5", 70);
-    code_->setReadOnly(true);   // the key of the client's rows: shown, never rewritten here
+    code_->setReadOnly(true); // the key of the client's rows: shown, never rewritten here
     code_->setFocusPolicy(Qt::ClickFocus);
     firstName_ = line("TxtFName", 110);
     lastName_ = line("TxtLName", 130);
@@ -283,7 +292,7 @@ QWidget* ScoringWindow::buildClientBox() {
     inpatientText_ = line("Txtadmition", 160);
     inpatientChoice_ = choice("Combo4", 170);
     for (std::string_view s : kInpatientStatuses) inpatientChoice_->addItem(q(s));
-    inpatientChoice_->setCurrentIndex(-1);   // no client, no status: the list shows none either
+    inpatientChoice_->setCurrentIndex(-1); // no client, no status: the list shows none either
     unanswered_ = new QLabel(box);
     unanswered_->setObjectName(QStringLiteral("Lblbi"));
     QFont bold = unanswered_->font();
@@ -343,7 +352,9 @@ QWidget* ScoringWindow::buildCommands() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
 
-    auto connectCmd = [this](Command cmd, auto&& fn) { connect(button(cmd), &QPushButton::clicked, this, fn); };
+    auto connectCmd = [this](Command cmd, auto&& fn) {
+        connect(button(cmd), &QPushButton::clicked, this, fn);
+    };
     connectCmd(Command::SelectClient, [this] { selectClient(); });
     connectCmd(Command::QuickScore, [this] { quickScore(); });
     for (Command step : kStepCommands) connectCmd(step, [this, step] { runStep(step); });
@@ -417,7 +428,8 @@ QWidget* ScoringWindow::buildWorksheet() {
         // A narrow gap before each scale group: Y, 1, S, A and SS open one.
         const int gaps = (pos >= 1) + (pos >= 3) + (pos >= 13) + (pos >= 16) + (pos >= 22);
         const int row = pos + 1 + gaps;
-        if (pos == 1 || pos == 3 || pos == 13 || pos == 16 || pos == 22) grid->setRowMinimumHeight(row - 1, 2);
+        if (pos == 1 || pos == 3 || pos == 13 || pos == 16 || pos == 22)
+            grid->setRowMinimumHeight(row - 1, 2);
         QLabel* codeLabel = caption(q(scale.code), sheet);
         codeLabel->setFont(codeFont);
         codeLabel->setAlignment(Qt::AlignCenter);
@@ -428,12 +440,15 @@ QWidget* ScoringWindow::buildWorksheet() {
         name->setFixedHeight(kCellHeight);
         grid->addWidget(name, row, 1);
 
-        auto place = [grid, row](QLineEdit* e, int column) { grid->addWidget(e, row, column, Qt::AlignHCenter); };
+        auto place = [grid, row](QLineEdit* e, int column) {
+            grid->addWidget(e, row, column, Qt::AlignHCenter);
+        };
         place(fieldFor(rawField(pos), sheet, kCellWidth), 2);
         if (pos > 0) place(fieldFor(brField(pos), sheet, kCellWidth), 3);
         int c = 4;
         for (const StageColumn& stage : kStageColumns) {
-            if (const auto f = fieldByName(stage.fieldName(code).toStdString())) place(fieldFor(*f, sheet, kCellWidth), c);
+            if (const auto f = fieldByName(stage.fieldName(code).toStdString()))
+                place(fieldFor(*f, sheet, kCellWidth), c);
             ++c;
         }
         QLineEdit* final = fieldFor(finalField(pos), sheet, kCellWidth);
@@ -611,7 +626,7 @@ void ScoringWindow::render() {
     display(education_, c.education);
     display(group_, c.group);
     display(date_, c.date);
-    display(inpatientText_, c.admition);   // Combo4 follows (inpatientTextChanged)
+    display(inpatientText_, c.admition); // Combo4 follows (inpatientTextChanged)
 
     for (int i = 0; i < kFieldCount; ++i)
         if (fields_[i]) display(fields_[i], sheet[static_cast<Field>(i)]);
@@ -630,7 +645,8 @@ void ScoringWindow::render() {
 }
 
 void ScoringWindow::renderButtons() {
-    for (int i = 0; i < kCommandCount; ++i) buttons_[i]->setEnabled(session_.enabled(static_cast<Command>(i)));
+    for (int i = 0; i < kCommandCount; ++i)
+        buttons_[i]->setEnabled(session_.enabled(static_cast<Command>(i)));
 }
 
 void ScoringWindow::clientFieldEdited() {
@@ -648,7 +664,7 @@ void ScoringWindow::clientFieldEdited() {
 
 void ScoringWindow::inpatientTextChanged(const QString& text) {
     session_.sheet().client.admition = text.toStdString();
-    if (mirroring_) return;   // the list is being picked or typed in: it is the source
+    if (mirroring_) return; // the list is being picked or typed in: it is the source
     mirroring_ = true;
     if (text.isEmpty()) {
         // No status: the list shows none rather than the last client's.
@@ -663,8 +679,10 @@ void ScoringWindow::inpatientTextChanged(const QString& text) {
 void ScoringWindow::inpatientChoiceChanged(const QString& text) {
     if (mirroring_) return;
     mirroring_ = true;
-    if (inpatientText_->text() != text) inpatientText_->setText(text);
-    else session_.sheet().client.admition = text.toStdString();
+    if (inpatientText_->text() != text)
+        inpatientText_->setText(text);
+    else
+        session_.sheet().client.admition = text.toStdString();
     mirroring_ = false;
 }
 
@@ -681,7 +699,8 @@ void ScoringWindow::changeEvent(QEvent* event) {
 
 namespace {
 QString askCode(QWidget* parent) {
-    return ui::Dialogs::input(parent, t(text::kCodeTitleHead) + t(text::kCodeTitleTail), t(text::kCodePrompt));
+    return ui::Dialogs::input(parent, t(text::kCodeTitleHead) + t(text::kCodeTitleTail),
+                              t(text::kCodePrompt));
 }
 } // namespace
 
@@ -712,10 +731,12 @@ void ScoringWindow::recomputeDisplayCells() {
     render();
 }
 
-QString ScoringWindow::summaryLine() const { return identityText_->text(); }
+QString ScoringWindow::summaryLine() const {
+    return identityText_->text();
+}
 
 void ScoringWindow::openProfile(bool worksheet) {
-    if (captureTimer_->isActive()) return;   // one capture at a time
+    if (captureTimer_->isActive()) return; // one capture at a time
     if (!session_.enabled(worksheet ? Command::ProfileWorksheet : Command::ProfileChart)) return;
     profileWorksheet_ = worksheet;
     setBorderless(true);

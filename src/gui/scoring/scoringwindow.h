@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "gui/common/dialogs.h"
-#include "scoring/engine.h"
 #include "gui/scoring/scoringsession.h"
+#include "scoring/engine.h"
 
 class QComboBox;
 class QLabel;
@@ -91,6 +91,7 @@ private:
     public:
         explicit RenderingSink(ScoringWindow* window) : ui::DialogSink(window), window_(window) {}
         void show(const Message& message) override;
+
     private:
         ScoringWindow* window_;
     };

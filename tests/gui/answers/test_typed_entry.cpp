@@ -11,12 +11,12 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "gui/common/appcontext.h"
-#include "gui/main/mainwindow.h"
+#include "common/windowfixture.h"
 #include "gui/answers/typedanswerdialog.h"
 #include "gui/answers/typedowntexts.h"
 #include "gui/answers/typedtexts.h"
-#include "common/windowfixture.h"
+#include "gui/common/appcontext.h"
+#include "gui/main/mainwindow.h"
 
 using namespace zemtal;
 using namespace zemtal::testing;
@@ -31,9 +31,12 @@ const QString kMale = QString::fromUtf8("مرد");
 void type(TypedAnswerDialog& w, const QString& key) {
     QWidget* target = w.focusWidget();
     QVERIFY(target);
-    if (key == QLatin1String("Backspace")) QTest::keyClick(target, Qt::Key_Backspace);
-    else if (key == QLatin1String("Enter")) QTest::keyClick(target, Qt::Key_Return);
-    else QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, key, Qt::NoModifier);
+    if (key == QLatin1String("Backspace"))
+        QTest::keyClick(target, Qt::Key_Backspace);
+    else if (key == QLatin1String("Enter"))
+        QTest::keyClick(target, Qt::Key_Return);
+    else
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, key, Qt::NoModifier);
 }
 
 void select(TypedAnswerDialog& w, const QString& code) {
@@ -73,21 +76,40 @@ private slots:
     void keys_data() {
         QTest::addColumn<int>("item");
         QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("cell");      // the cell afterwards
-        QTest::addColumn<QString>("pending");   // the answer saved afterwards
+        QTest::addColumn<QString>("cell");    // the cell afterwards
+        QTest::addColumn<QString>("pending"); // the answer saved afterwards
         QTest::addColumn<int>("focus");
         // The sample sheet has item 20 = "2", item 21 = "2", item 5 = "2", item 175 = "2".
-        QTest::newRow("1 in cell 20 moves to 21") << 20 << "1" << "1" << "1" << 21;
-        QTest::newRow("1 in cell 175 stays there") << 175 << "1" << "1" << "1" << 175;
-        QTest::newRow("0 clears the answer") << 5 << "0" << "0" << "" << 6;
-        QTest::newRow("Persian 1") << 5 << QString::fromUtf8("۱") << "1" << "1" << 6;
-        QTest::newRow("Arabic-Indic 0") << 5 << QString::fromUtf8("٠") << "0" << "" << 6;
-        QTest::newRow("3 refused") << 5 << "3" << "2" << "2" << 5;
-        QTest::newRow("letter refused") << 5 << "a" << "2" << "2" << 5;
-        QTest::newRow("minus refused") << 5 << "-" << "2" << "2" << 5;
-        QTest::newRow("Persian 5 refused") << 5 << QString::fromUtf8("۵") << "2" << "2" << 5;
-        QTest::newRow("Backspace keeps the answer") << 5 << "Backspace" << "" << "2" << 5;
-        QTest::newRow("Enter refused") << 5 << "Enter" << "2" << "2" << 5;
+        QTest::newRow("1 in cell 20 moves to 21") << 20 << "1"
+                                                  << "1"
+                                                  << "1" << 21;
+        QTest::newRow("1 in cell 175 stays there") << 175 << "1"
+                                                   << "1"
+                                                   << "1" << 175;
+        QTest::newRow("0 clears the answer") << 5 << "0"
+                                             << "0"
+                                             << "" << 6;
+        QTest::newRow("Persian 1") << 5 << QString::fromUtf8("۱") << "1"
+                                   << "1" << 6;
+        QTest::newRow("Arabic-Indic 0") << 5 << QString::fromUtf8("٠") << "0"
+                                        << "" << 6;
+        QTest::newRow("3 refused") << 5 << "3"
+                                   << "2"
+                                   << "2" << 5;
+        QTest::newRow("letter refused") << 5 << "a"
+                                        << "2"
+                                        << "2" << 5;
+        QTest::newRow("minus refused") << 5 << "-"
+                                       << "2"
+                                       << "2" << 5;
+        QTest::newRow("Persian 5 refused") << 5 << QString::fromUtf8("۵") << "2"
+                                           << "2" << 5;
+        QTest::newRow("Backspace keeps the answer") << 5 << "Backspace"
+                                                    << ""
+                                                    << "2" << 5;
+        QTest::newRow("Enter refused") << 5 << "Enter"
+                                       << "2"
+                                       << "2" << 5;
     }
     void keys() {
         QFETCH(int, item);
@@ -107,7 +129,7 @@ private slots:
         QCOMPARE(w->pending(item), pending);
         QCOMPARE(focusedItem(*w), focus);
         if (focus != item) QCOMPARE(w->cell(focus)->selectedText(), w->cell(focus)->text());
-        QCOMPARE(ui::Dialogs::recordedTexts(), QStringList());   // refusals beep, say nothing
+        QCOMPARE(ui::Dialogs::recordedTexts(), QStringList()); // refusals beep, say nothing
         // Nothing is stored before the save.
         QCOMPARE(fx.value(item <= 100 ? "Answer" : "B2", QString::number(item), "1"), QStringLiteral("2"));
     }
@@ -208,7 +230,7 @@ private slots:
     // Pasted text: one answer digit is taken as typed, anything else refused with a message.
     void pastedText_data() {
         QTest::addColumn<QString>("clipboard");
-        QTest::addColumn<bool>("shortcut");   // Ctrl+V, or the line edit's own paste
+        QTest::addColumn<bool>("shortcut"); // Ctrl+V, or the line edit's own paste
         QTest::addColumn<QString>("cell");
         QTest::addColumn<bool>("refused");
         QTest::newRow("two digits, shortcut") << "12" << true << "2" << true;
@@ -231,8 +253,10 @@ private slots:
         ui::Dialogs::clearRecorded();
         QGuiApplication::clipboard()->setText(clipboard);
         focusCell(*w, 30);
-        if (shortcut) QTest::keyClick(w->cell(30), Qt::Key_V, Qt::ControlModifier);
-        else w->cell(30)->paste();
+        if (shortcut)
+            QTest::keyClick(w->cell(30), Qt::Key_V, Qt::ControlModifier);
+        else
+            w->cell(30)->paste();
         QCOMPARE(w->cell(30)->text(), cell);
         QCOMPARE(w->pending(30), cell == QLatin1String("0") ? QString() : cell);
         QCOMPARE(ui::Dialogs::recordedTexts(),
@@ -298,16 +322,18 @@ private slots:
         type(*w, "2");
         focusCell(*w, 150);
         type(*w, "2");
-        fx.exec("CREATE TRIGGER refuse BEFORE UPDATE ON \"B2\" BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+        fx.exec(
+            "CREATE TRIGGER refuse BEFORE UPDATE ON \"B2\" BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
         ui::Dialogs::clearRecorded();
         w->save();
         const auto& rec = ui::Dialogs::recorded();
         QCOMPARE(rec.size(), std::size_t(1));
         QCOMPARE(rec[0].kind, MessageKind::Warning);
-        QVERIFY2(rec[0].text.startsWith(QString::fromUtf8(answers::own::kSaveFailed)), qPrintable(rec[0].text));
-        QCOMPARE(fx.value("Answer", "1", "1"), QStringLiteral("1"));   // items 1..100 rolled back too
+        QVERIFY2(rec[0].text.startsWith(QString::fromUtf8(answers::own::kSaveFailed)),
+                 qPrintable(rec[0].text));
+        QCOMPARE(fx.value("Answer", "1", "1"), QStringLiteral("1")); // items 1..100 rolled back too
         QCOMPARE(fx.value("B2", "150", "1"), QStringLiteral("1"));
-        QCOMPARE(w->pending(1), QStringLiteral("2"));                  // still there to save again
+        QCOMPARE(w->pending(1), QStringLiteral("2")); // still there to save again
     }
 
     void helpPanel() {
@@ -322,7 +348,8 @@ private slots:
         QCOMPARE(close->text(), QString::fromUtf8(answers::text::kHelpClose));
         QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(!panel->isVisible());
-        QCOMPARE(w->findChild<QGroupBox*>("FrameSheet")->title(), QString::fromUtf8(answers::text::kSheetTitle));
+        QCOMPARE(w->findChild<QGroupBox*>("FrameSheet")->title(),
+                 QString::fromUtf8(answers::text::kSheetTitle));
     }
 
     // Exit stores nothing typed since the last save.

@@ -7,10 +7,10 @@
 #include <QPushButton>
 
 #include "common/appfixture.h"
-#include "gui/common/apptexts.h"
 #include "data/backupfile.h"
 #include "data/fileops.h"
 #include "gui/backup/backupwindow.h"
+#include "gui/common/apptexts.h"
 #include "gui/common/owntexts.h"
 
 using namespace zemtal;
@@ -19,24 +19,20 @@ using namespace zemtal::ui::testing;
 
 namespace {
 
-QByteArray bytesOf(const QString& path)
-{
+QByteArray bytesOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
+void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
 }
 
-QByteArray pattern(qint64 n)
-{
+QByteArray pattern(qint64 n) {
     QByteArray b(n, Qt::Uninitialized);
-    for (qint64 i = 0; i < n; ++i)
-        b[i] = char((i * 7 + i / 4048) & 0xff);
+    for (qint64 i = 0; i < n; ++i) b[i] = char((i * 7 + i / 4048) & 0xff);
     return b;
 }
 
@@ -47,37 +43,33 @@ class BackupTest : public QObject {
 private slots:
     void initTestCase() { setUpTestApplication(); }
 
-    void proposedName()
-    {
+    void proposedName() {
         // 28 July 2020 is 7 Mordad 1399.
         QCOMPARE(data::BackupFile::proposedName(QDate(2020, 7, 28), QTime(9, 5)),
-                 QStringLiteral("ZEMTAL-II") + u8(data::BackupFile::kNameHead) + QStringLiteral("1399.5.7")
-                     + u8(data::BackupFile::kNameTime) + QStringLiteral("9.05") + u8(data::BackupFile::kNameEnd)
-                     + u8(data::BackupFile::kExtension));
+                 QStringLiteral("ZEMTAL-II") + u8(data::BackupFile::kNameHead) + QStringLiteral("1399.5.7") +
+                     u8(data::BackupFile::kNameTime) + QStringLiteral("9.05") +
+                     u8(data::BackupFile::kNameEnd) + u8(data::BackupFile::kExtension));
         QCOMPARE(data::BackupFile::timeText(QTime(23, 59)), QStringLiteral("23.59"));
         QCOMPARE(data::BackupFile::chooserFilter(), QStringLiteral("Database Backup (*.ZEMTAL-II)"));
     }
 
-    void byteCopy_data()
-    {
+    void byteCopy_data() {
         QTest::addColumn<qint64>("size");
-        QTest::addColumn<qint64>("oldSize");   // -1: no file there before
+        QTest::addColumn<qint64>("oldSize"); // -1: no file there before
         QTest::newRow("empty") << qint64(0) << qint64(-1);
         QTest::newRow("one chunk exactly") << qint64(4048) << qint64(-1);
         QTest::newRow("three chunks exactly") << qint64(3 * 4048) << qint64(-1);
         QTest::newRow("with a remainder, over a larger file") << qint64(10000) << qint64(50000);
         QTest::newRow("over a smaller file") << qint64(9000) << qint64(10);
     }
-    void byteCopy()
-    {
+    void byteCopy() {
         QFETCH(qint64, size);
         QFETCH(qint64, oldSize);
         QTemporaryDir dir;
         const QString from = dir.filePath(QStringLiteral("source.mdb"));
         const QString to = dir.filePath(QStringLiteral("backup.ZEMTAL-II"));
         writeBytes(from, pattern(size));
-        if (oldSize >= 0)
-            writeBytes(to, QByteArray(oldSize, 'x'));
+        if (oldSize >= 0) writeBytes(to, QByteArray(oldSize, 'x'));
         int chunks = 0;
         const data::BackupFile::CopyResult r = data::BackupFile::copyFile(from, to, [&chunks] { ++chunks; });
         QVERIFY2(r.ok, qPrintable(r.error));
@@ -87,32 +79,32 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
 
-    void failedCopyLeavesTheDestination()
-    {
+    void failedCopyLeavesTheDestination() {
         QTemporaryDir dir;
         const QString to = dir.filePath(QStringLiteral("old.ZEMTAL-II"));
         writeBytes(to, "old backup");
-        const data::BackupFile::CopyResult r = data::BackupFile::copyFile(dir.filePath(QStringLiteral("missing.mdb")), to);
+        const data::BackupFile::CopyResult r =
+            data::BackupFile::copyFile(dir.filePath(QStringLiteral("missing.mdb")), to);
         QVERIFY(!r.ok);
         QVERIFY(!r.error.isEmpty());
         QCOMPARE(bytesOf(to), QByteArray("old backup"));
         QVERIFY(!data::BackupFile::copyFile(to, dir.filePath(QStringLiteral("no/such/folder/x"))).ok);
     }
 
-    void backupCommand_data()
-    {
-        QTest::addColumn<QString>("path");       // relative to a temporary folder; empty: none typed
-        QTest::addColumn<bool>("existing");      // a larger file is there already
-        QTest::addColumn<QVariant>("answer");    // to the replace question
+    void backupCommand_data() {
+        QTest::addColumn<QString>("path");    // relative to a temporary folder; empty: none typed
+        QTest::addColumn<bool>("existing");   // a larger file is there already
+        QTest::addColumn<QVariant>("answer"); // to the replace question
         QTest::addColumn<QString>("lastMessage");
         QTest::addColumn<bool>("made");
         QTest::newRow("no path") << QString() << false << QVariant() << u8(text::kNeedBackupPath) << false;
         QTest::newRow("new file") << "a.ZEMTAL-II" << false << QVariant() << u8(text::kBackupMade) << true;
-        QTest::newRow("existing, No") << "b.ZEMTAL-II" << true << QVariant(false) << u8(text::kBackupNotMade) << false;
-        QTest::newRow("existing and larger, Yes") << "c.ZEMTAL-II" << true << QVariant(true) << u8(text::kBackupMade) << true;
+        QTest::newRow("existing, No")
+            << "b.ZEMTAL-II" << true << QVariant(false) << u8(text::kBackupNotMade) << false;
+        QTest::newRow("existing and larger, Yes")
+            << "c.ZEMTAL-II" << true << QVariant(true) << u8(text::kBackupMade) << true;
     }
-    void backupCommand()
-    {
+    void backupCommand() {
         QFETCH(QString, path);
         QFETCH(bool, existing);
         QFETCH(QVariant, answer);
@@ -123,12 +115,10 @@ private slots:
         QTemporaryDir out;
         const QString target = path.isEmpty() ? QString() : out.filePath(path);
         const QByteArray old(4 * 1024 * 1024, 'o');
-        if (existing)
-            writeBytes(target, old);
-        if (answer.isValid())
-            Dialogs::pushAnswer(answer);
+        if (existing) writeBytes(target, old);
+        if (answer.isValid()) Dialogs::pushAnswer(answer);
         BackupWindow w(*f.ctx);
-        child<QLineEdit>(&w, "TxtBackupPath")->setText(QDir::toNativeSeparators(target));   // typed by hand
+        child<QLineEdit>(&w, "TxtBackupPath")->setText(QDir::toNativeSeparators(target)); // typed by hand
         QCOMPARE(w.backup(), made);
         QCOMPARE(Dialogs::recorded().back().text, lastMessage);
         const bool asked = std::any_of(Dialogs::recorded().begin(), Dialogs::recorded().end(),
@@ -140,46 +130,46 @@ private slots:
             QCOMPARE(bytesOf(target), old);
         QCOMPARE(f.ended, made ? 1 : 0);
         // The backup is a database this program restores.
-        if (made)
-            QVERIFY(data::checkDatabaseFile(target, data::DbFile::Main));
+        if (made) QVERIFY(data::checkDatabaseFile(target, data::DbFile::Main));
     }
 
-    void chooserProposesTheDatedName()
-    {
+    void chooserProposesTheDatedName() {
         AppFixture f;
         BackupWindow w(*f.ctx);
         Dialogs::pushAnswer(QStringLiteral("/somewhere/chosen.ZEMTAL-II"));
         w.chooseDestination();
         const Recorded& r = Dialogs::recorded().back();
         QCOMPARE(r.what, QStringLiteral("save-file"));
-        const QString proposed = r.text;   // the chooser's start: folder and proposed name
+        const QString proposed = r.text; // the chooser's start: folder and proposed name
         QVERIFY2(proposed.startsWith(f.ctx->folder.backupFolder() + QLatin1Char('/')), qPrintable(proposed));
         QVERIFY(QFileInfo(f.ctx->folder.backupFolder()).isDir());
-        QVERIFY(QFileInfo(proposed).fileName().startsWith(QStringLiteral("ZEMTAL-II") + u8(data::BackupFile::kNameHead)));
+        QVERIFY(QFileInfo(proposed).fileName().startsWith(QStringLiteral("ZEMTAL-II") +
+                                                          u8(data::BackupFile::kNameHead)));
         QVERIFY(proposed.endsWith(u8(data::BackupFile::kNameEnd) + u8(data::BackupFile::kExtension)));
         QCOMPARE(child<QLineEdit>(&w, "TxtBackupPath")->text(),
                  QDir::toNativeSeparators(QStringLiteral("/somewhere/chosen.ZEMTAL-II")));
     }
 
-    void restoreRefusals_data()
-    {
+    void restoreRefusals_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QVariant>("answer");
         QTest::addColumn<QString>("lastMessageStart");
-        QTest::addColumn<QString>("what");   // how it was shown: "message", or "error" (error icon)
+        QTest::addColumn<QString>("what"); // how it was shown: "message", or "error" (error icon)
         const QString message = QStringLiteral("message");
         QTest::newRow("no path") << "none" << QVariant() << u8(text::kNeedRestorePath) << message;
         QTest::newRow("answered No") << "good" << QVariant(false) << u8(text::kRestoreNotDone) << message;
         QTest::newRow("a text file") << "text" << QVariant(true) << u8(own::kRestoreRefused) << message;
-        QTest::newRow("another database") << "foreign-db" << QVariant(true) << u8(own::kRestoreRefused) << message;
-        QTest::newRow("a database cut short") << "truncated" << QVariant(true) << u8(own::kRestoreRefused) << message;
+        QTest::newRow("another database")
+            << "foreign-db" << QVariant(true) << u8(own::kRestoreRefused) << message;
+        QTest::newRow("a database cut short")
+            << "truncated" << QVariant(true) << u8(own::kRestoreRefused) << message;
         QTest::newRow("no such file") << "missing" << QVariant(true) << u8(own::kRestoreRefused) << message;
         // A good backup whose copy over the database fails is reported as a failed copy.
-        QTest::newRow("the copy fails") << "copy-fails" << QVariant(true)
-                                        << u8(text::kCopyFailed) + QStringLiteral("\n") << QStringLiteral("error");
+        QTest::newRow("the copy fails")
+            << "copy-fails" << QVariant(true) << u8(text::kCopyFailed) + QStringLiteral("\n")
+            << QStringLiteral("error");
     }
-    void restoreRefusals()
-    {
+    void restoreRefusals() {
         QFETCH(QString, kind);
         QFETCH(QVariant, answer);
         QFETCH(QString, lastMessageStart);
@@ -208,20 +198,19 @@ private slots:
             QVERIFY(QDir().mkpath(previous));
             writeBytes(previous + QStringLiteral("/in-the-way"), "x");
         }
-        if (answer.isValid())
-            Dialogs::pushAnswer(answer);
+        if (answer.isValid()) Dialogs::pushAnswer(answer);
         BackupWindow w(*f.ctx);
         child<QLineEdit>(&w, "TxtRestorePath")->setText(source);
         QVERIFY(!w.restore());
-        QVERIFY2(Dialogs::recorded().back().text.startsWith(lastMessageStart), qPrintable(AppFixture::transcript()));
+        QVERIFY2(Dialogs::recorded().back().text.startsWith(lastMessageStart),
+                 qPrintable(AppFixture::transcript()));
         QCOMPARE(Dialogs::recorded().back().what, what);
         QCOMPARE(bytesOf(live), before);
         QCOMPARE(f.ended, 0);
         QVERIFY(data::Clients(f.store()).exists(QStringLiteral("12")));
     }
 
-    void restoreReplacesTheDatabase()
-    {
+    void restoreReplacesTheDatabase() {
         AppFixture f;
         f.registerClient(f.client(QStringLiteral("12")));
         QTemporaryDir dir;
@@ -251,14 +240,13 @@ private slots:
                  beforeRestore);
     }
 
-    void closingTheWindowEndsTheProgram()
-    {
+    void closingTheWindowEndsTheProgram() {
         AppFixture f;
         BackupWindow w(*f.ctx);
         w.show();
         QVERIFY(!w.busy());
         QVERIFY(w.close());
-        QCOMPARE(f.ended, 1);   // closing the window ends the program
+        QCOMPARE(f.ended, 1); // closing the window ends the program
     }
 };
 

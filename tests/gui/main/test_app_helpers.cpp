@@ -11,13 +11,13 @@
 #include <QTimer>
 
 #include "common/appfixture.h"
+#include "data/skins.h"
 #include "gui/common/apptexts.h"
 #include "gui/common/capture.h"
 #include "gui/common/digitfilter.h"
 #include "gui/common/links.h"
 #include "gui/common/owntexts.h"
 #include "gui/common/skin.h"
-#include "data/skins.h"
 
 using namespace zemtal;
 using namespace zemtal::ui;
@@ -28,8 +28,7 @@ Q_DECLARE_METATYPE(zemtal::ui::KeyVerdict)
 namespace {
 
 // Shows a self-closing box for real and returns how long it stayed open.
-qint64 timedNotice(const QString& text, int ms, const QString& title = QString::fromUtf8(kMessageTitle))
-{
+qint64 timedNotice(const QString& text, int ms, const QString& title = QString::fromUtf8(kMessageTitle)) {
     QElapsedTimer t;
     t.start();
     Dialogs::notice(nullptr, text, ms, title);
@@ -37,8 +36,7 @@ qint64 timedNotice(const QString& text, int ms, const QString& title = QString::
 }
 
 // The message box now open, if any.
-QMessageBox* openBox()
-{
+QMessageBox* openBox() {
     return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
 }
 
@@ -47,8 +45,7 @@ QMessageBox* openBox()
 class HelpersTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         setUpTestApplication();
         // A box that would never close fails the test instead of hanging it.
         auto* watchdog = new QTimer(this);
@@ -65,15 +62,13 @@ private slots:
 
     // ---- the self-closing box ---------------------------------------------------------
 
-    void noticeClosesAfterItsDelay_data()
-    {
+    void noticeClosesAfterItsDelay_data() {
         QTest::addColumn<int>("ms");
         QTest::addColumn<QString>("title");
         QTest::newRow("one second, usual title") << 1000 << QString::fromUtf8(kMessageTitle);
         QTest::newRow("two seconds, own title") << 2000 << u8(text::kAgeTitle);
     }
-    void noticeClosesAfterItsDelay()
-    {
+    void noticeClosesAfterItsDelay() {
         QFETCH(int, ms);
         QFETCH(QString, title);
         Dialogs::setScripted(false);
@@ -93,8 +88,7 @@ private slots:
         QVERIFY2(open < ms + 3000, qPrintable(QString::number(open)));
     }
 
-    void noticeLeavesOtherBoxesAlone()
-    {
+    void noticeLeavesOtherBoxesAlone() {
         Dialogs::setScripted(false);
         QMessageBox other(QMessageBox::NoIcon, QStringLiteral("other"), QStringLiteral("stays"));
         other.setModal(false);
@@ -105,14 +99,12 @@ private slots:
         QCOMPARE(other.result(), 0);
     }
 
-    void earlyClosedBoxTimerDoesNotCloseTheNextBox()
-    {
+    void earlyClosedBoxTimerDoesNotCloseTheNextBox() {
         Dialogs::setScripted(false);
         // The user closes the first box at once; its 1000 ms timer would fire while the
         // second box (1600 ms) is open.
         QTimer::singleShot(50, this, [] {
-            if (QMessageBox* box = openBox())
-                box->button(QMessageBox::Ok)->click();
+            if (QMessageBox* box = openBox()) box->button(QMessageBox::Ok)->click();
         });
         const qint64 first = timedNotice(QStringLiteral("first"), 1000);
         QVERIFY2(first < 950, qPrintable(QString::number(first)));
@@ -120,8 +112,7 @@ private slots:
         QVERIFY2(second >= 1520, qPrintable(QString::number(second)));
     }
 
-    void twoBoxesInARowEachKeepTheirDelay()
-    {
+    void twoBoxesInARowEachKeepTheirDelay() {
         Dialogs::setScripted(false);
         const qint64 a = timedNotice(QStringLiteral("a"), 300);
         const qint64 b = timedNotice(QStringLiteral("b"), 1200);
@@ -129,8 +120,7 @@ private slots:
         QVERIFY2(b >= 1140, qPrintable(QString::number(b)));
     }
 
-    void scriptedModeRecordsAndAnswers()
-    {
+    void scriptedModeRecordsAndAnswers() {
         Dialogs::setScripted(true);
         Dialogs::clearRecorded();
         Dialogs::pushAnswer(true);
@@ -161,30 +151,34 @@ private slots:
 
     // ---- the digits-only key filter ---------------------------------------------------
 
-    void keyVerdicts_data()
-    {
+    void keyVerdicts_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("text");
         QTest::addColumn<KeyVerdict>("verdict");
         const int none = Qt::NoModifier;
         QTest::newRow("digit") << int(Qt::Key_7) << none << QStringLiteral("7") << KeyVerdict::Keep;
-        QTest::newRow("keypad digit") << int(Qt::Key_0) << int(Qt::KeypadModifier) << QStringLiteral("0") << KeyVerdict::Keep;
-        QTest::newRow("Persian digit") << int(Qt::Key_unknown) << none << QStringLiteral("۵") << KeyVerdict::Keep;
-        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << none << QStringLiteral("\b") << KeyVerdict::Keep;
+        QTest::newRow("keypad digit")
+            << int(Qt::Key_0) << int(Qt::KeypadModifier) << QStringLiteral("0") << KeyVerdict::Keep;
+        QTest::newRow("Persian digit")
+            << int(Qt::Key_unknown) << none << QStringLiteral("۵") << KeyVerdict::Keep;
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << none << QStringLiteral("\b")
+                                   << KeyVerdict::Keep;
         QTest::newRow("Enter") << int(Qt::Key_Return) << none << QStringLiteral("\r") << KeyVerdict::Keep;
         QTest::newRow("letter") << int(Qt::Key_A) << none << QStringLiteral("a") << KeyVerdict::Refuse;
-        QTest::newRow("Persian letter") << int(Qt::Key_unknown) << none << QStringLiteral("س") << KeyVerdict::Refuse;
+        QTest::newRow("Persian letter")
+            << int(Qt::Key_unknown) << none << QStringLiteral("س") << KeyVerdict::Refuse;
         QTest::newRow("minus") << int(Qt::Key_Minus) << none << QStringLiteral("-") << KeyVerdict::Refuse;
-        QTest::newRow("decimal point") << int(Qt::Key_Period) << none << QStringLiteral(".") << KeyVerdict::Refuse;
+        QTest::newRow("decimal point")
+            << int(Qt::Key_Period) << none << QStringLiteral(".") << KeyVerdict::Refuse;
         QTest::newRow("blank") << int(Qt::Key_Space) << none << QStringLiteral(" ") << KeyVerdict::Refuse;
         QTest::newRow("Tab moves on") << int(Qt::Key_Tab) << none << QStringLiteral("\t") << KeyVerdict::Pass;
         QTest::newRow("arrow") << int(Qt::Key_Left) << none << QString() << KeyVerdict::Pass;
         QTest::newRow("Delete") << int(Qt::Key_Delete) << none << QStringLiteral("\x7f") << KeyVerdict::Pass;
-        QTest::newRow("copy shortcut") << int(Qt::Key_C) << int(Qt::ControlModifier) << QStringLiteral("\x03") << KeyVerdict::Pass;
+        QTest::newRow("copy shortcut")
+            << int(Qt::Key_C) << int(Qt::ControlModifier) << QStringLiteral("\x03") << KeyVerdict::Pass;
     }
-    void keyVerdicts()
-    {
+    void keyVerdicts() {
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(QString, text);
@@ -192,8 +186,7 @@ private slots:
         QCOMPARE(classifyKey(key, Qt::KeyboardModifiers(modifiers), text), verdict);
     }
 
-    void typedKeysOnAnInput()
-    {
+    void typedKeysOnAnInput() {
         Dialogs::setScripted(true);
         Dialogs::clearRecorded();
         QLineEdit edit;
@@ -215,20 +208,20 @@ private slots:
         QCOMPARE(Dialogs::recorded().size(), size_t(1));
     }
 
-    void pastedText_data()
-    {
+    void pastedText_data() {
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<bool>("byShortcut");
         QTest::addColumn<QString>("after");
         QTest::addColumn<bool>("refused");
         QTest::newRow("digits, shortcut") << QStringLiteral("34") << true << QStringLiteral("1234") << false;
         QTest::newRow("letters, shortcut") << QStringLiteral("3x") << true << QStringLiteral("12") << true;
-        QTest::newRow("Persian digits, menu") << QStringLiteral("۹") << false << QStringLiteral("129") << false;
+        QTest::newRow("Persian digits, menu")
+            << QStringLiteral("۹") << false << QStringLiteral("129") << false;
         QTest::newRow("letters, menu") << QStringLiteral("ab") << false << QStringLiteral("12") << true;
-        QTest::newRow("negative number, menu") << QStringLiteral("-5") << false << QStringLiteral("12") << true;
+        QTest::newRow("negative number, menu")
+            << QStringLiteral("-5") << false << QStringLiteral("12") << true;
     }
-    void pastedText()
-    {
+    void pastedText() {
         QFETCH(QString, clipboard);
         QFETCH(bool, byShortcut);
         QFETCH(QString, after);
@@ -243,17 +236,15 @@ private slots:
         if (byShortcut)
             QTest::keySequence(&edit, QKeySequence::Paste);
         else
-            edit.paste();   // what the context menu's Paste does
+            edit.paste(); // what the context menu's Paste does
         QCOMPARE(edit.text(), after);
         QCOMPARE(Dialogs::recorded().size(), size_t(refused ? 1 : 0));
-        if (refused)
-            QCOMPARE(Dialogs::recorded()[0].text, u8(text::kDigitsOnly));
+        if (refused) QCOMPARE(Dialogs::recorded()[0].text, u8(text::kDigitsOnly));
     }
 
     // ---- skins ------------------------------------------------------------------------
 
-    void skinNumbers_data()
-    {
+    void skinNumbers_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("number");
         QTest::newRow("0") << QStringLiteral("0") << 1;
@@ -264,15 +255,13 @@ private slots:
         QTest::newRow("empty") << QString() << 1;
         QTest::newRow("huge") << QStringLiteral("99999999999999999999999") << 48;
     }
-    void skinNumbers()
-    {
+    void skinNumbers() {
         QFETCH(QString, field);
         QFETCH(int, number);
         QCOMPARE(skin::fromField(field), number);
     }
 
-    void currentSkinIsApplied()
-    {
+    void currentSkinIsApplied() {
         AppFixture f;
         QVERIFY(data::writeCurrentSkin(f.ctx->folder, 12));
         QFile twelve(data::skinFile(f.ctx->folder, 12));
@@ -283,15 +272,13 @@ private slots:
         QVERIFY(w.styleSheet().startsWith(sheet));
     }
 
-    void missingSkinChangesNothing_data()
-    {
-        QTest::addColumn<QString>("listText");   // empty: no list file at all
+    void missingSkinChangesNothing_data() {
+        QTest::addColumn<QString>("listText"); // empty: no list file at all
         QTest::newRow("no list file") << QString();
         QTest::newRow("list names a missing skin") << QStringLiteral("77");
         QTest::newRow("list outside the folder") << QStringLiteral("../zemtal2");
     }
-    void missingSkinChangesNothing()
-    {
+    void missingSkinChangesNothing() {
         QFETCH(QString, listText);
         AppFixture f;
         QFile::remove(f.ctx->folder.skinListFile());
@@ -309,8 +296,7 @@ private slots:
 
     // ---- page capture -----------------------------------------------------------------
 
-    void captureShowsTheWindowAsItLooksNow()
-    {
+    void captureShowsTheWindowAsItLooksNow() {
         QWidget w;
         w.resize(200, 120);
         w.setStyleSheet(QStringLiteral("background-color: #00ff00;"));
@@ -327,11 +313,10 @@ private slots:
 
     // ---- link commands ----------------------------------------------------------------
 
-    void linksFromTheIniFile()
-    {
+    void linksFromTheIniFile() {
         AppFixture f;
         const QString ini = f.ctx->folder.path(QString::fromLatin1(kLinksFile));
-        QVERIFY(QFile::exists(ini));   // written with empty values on first start
+        QVERIFY(QFile::exists(ini)); // written with empty values on first start
         QVERIFY(LinkConfig::loadFile(ini).channel.isEmpty());
         QSettings s(ini, QSettings::IniFormat);
         s.setValue(QStringLiteral("links/channel"), QStringLiteral("t.me/example"));
@@ -341,7 +326,10 @@ private slots:
         QCOMPARE(c.hostUrl(u8(text::kHelpPath)), QStringLiteral("https://www.example.org/other/fonts.html"));
 
         QList<QUrl> opened;
-        setUrlOpener([&opened](const QUrl& u) { opened << u; return true; });
+        setUrlOpener([&opened](const QUrl& u) {
+            opened << u;
+            return true;
+        });
         Dialogs::clearRecorded();
         QVERIFY(openLink(nullptr, c.channel));
         QVERIFY(!openLink(nullptr, QString()));

@@ -9,12 +9,12 @@
 #include <QScreen>
 
 #include "common/appfixture.h"
-#include "gui/main/mainwindow.h"
-#include "gui/main/aboutbox.h"
-#include "gui/main/exitwindow.h"
 #include "gui/backup/backupwindow.h"
 #include "gui/clients/clientlookupwindow.h"
 #include "gui/clients/registrationpanel.h"
+#include "gui/main/aboutbox.h"
+#include "gui/main/exitwindow.h"
+#include "gui/main/mainwindow.h"
 #include "gui/main/settingspanel.h"
 
 using namespace zemtal;
@@ -26,20 +26,16 @@ class LayoutTest : public QObject {
 private:
     // Controls whose text is cut: a one-line caption narrower or lower than it needs, or
     // a wrapped text lower than its lines.
-    static QStringList clipped(QWidget* top)
-    {
+    static QStringList clipped(QWidget* top) {
         QStringList out;
         for (QWidget* w : top->findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(top) || w->width() == 0)
-                continue;
+            if (!w->isVisibleTo(top) || w->width() == 0) continue;
             auto* label = qobject_cast<QLabel*>(w);
             auto* button = qobject_cast<QAbstractButton*>(w);
-            if (!label && !button)
-                continue;
-            if (label && label->text().isEmpty())
-                continue;
-            const QString what = w->objectName().isEmpty() ? (label ? label->text() : button->text())
-                                                           : w->objectName();
+            if (!label && !button) continue;
+            if (label && label->text().isEmpty()) continue;
+            const QString what =
+                w->objectName().isEmpty() ? (label ? label->text() : button->text()) : w->objectName();
             if (label && label->wordWrap()) {
                 if (label->heightForWidth(label->width()) > label->height())
                     out << what + QStringLiteral(" (wrapped text too low)");
@@ -48,20 +44,21 @@ private:
             const QSize need = w->sizeHint();
             if (w->width() + 1 < need.width() || w->height() + 1 < need.height())
                 out << QStringLiteral("%1: %2x%3 < %4x%5")
-                           .arg(what).arg(w->width()).arg(w->height()).arg(need.width()).arg(need.height());
+                           .arg(what)
+                           .arg(w->width())
+                           .arg(w->height())
+                           .arg(need.width())
+                           .arg(need.height());
         }
         return out;
     }
 
-    static void save(QWidget* w, const QString& name)
-    {
+    static void save(QWidget* w, const QString& name) {
         const QString dir = qEnvironmentVariable("ZEMTAL2_SCREENS_DIR");
-        if (!dir.isEmpty())
-            w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+        if (!dir.isEmpty()) w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 
-    void showAt(QWidget* w, const QSize& size)
-    {
+    void showAt(QWidget* w, const QSize& size) {
         w->resize(size);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -71,15 +68,13 @@ private:
 private slots:
     void initTestCase() { setUpTestApplication(); }
 
-    void mainWindowPanels_data()
-    {
+    void mainWindowPanels_data() {
         QTest::addColumn<QSize>("size");
         // The main window as it opens on a 1366x768 and a 1920x1080 screen.
         QTest::newRow("1366x768") << QSize(1284, 680);
         QTest::newRow("1920x1080") << QSize(1280, 800);
     }
-    void mainWindowPanels()
-    {
+    void mainWindowPanels() {
         QFETCH(QSize, size);
         AppFixture f;
         data::ClinicSettings s = data::loadClinicSettings(f.store());
@@ -90,7 +85,9 @@ private slots:
         w->startUp();
         // The window fits a 1366x768 screen with a task bar and a caption.
         QVERIFY2(w->minimumSizeHint().width() <= 1366 && w->minimumSizeHint().height() <= 690,
-                 qPrintable(QStringLiteral("%1x%2").arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height())));
+                 qPrintable(QStringLiteral("%1x%2")
+                                .arg(w->minimumSizeHint().width())
+                                .arg(w->minimumSizeHint().height())));
         showAt(w, size);
         QCOMPARE(w->size(), size);
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
@@ -134,8 +131,7 @@ private slots:
         delete w;
     }
 
-    void lookupWindow()
-    {
+    void lookupWindow() {
         AppFixture f;
         const QString lasts[] = {QStringLiteral("احمدي"), QStringLiteral("رضايي"), QStringLiteral("کريمي")};
         const QString firsts[] = {QStringLiteral("سارا"), QStringLiteral("علي"), QStringLiteral("مريم")};
@@ -148,8 +144,7 @@ private slots:
         save(&w, QStringLiteral("lookup"));
     }
 
-    void smallWindows()
-    {
+    void smallWindows() {
         AppFixture f;
         ExitWindow exit(*f.ctx);
         exit.setAttribute(Qt::WA_DeleteOnClose, false);

@@ -5,10 +5,10 @@
 #include <QPushButton>
 
 #include "common/appfixture.h"
-#include "gui/common/apptexts.h"
 #include "gui/clients/clientlistmodel.h"
 #include "gui/clients/clientlookupwindow.h"
 #include "gui/clients/registrationpanel.h"
+#include "gui/common/apptexts.h"
 
 using namespace zemtal;
 using namespace zemtal::ui;
@@ -16,20 +16,16 @@ using namespace zemtal::ui::testing;
 
 namespace {
 
-QStringList codesShown(ClientLookupWindow& w)
-{
+QStringList codesShown(ClientLookupWindow& w) {
     ClientListModel* m = w.model();
-    while (m->canFetchMore({}))
-        m->fetchMore({});
+    while (m->canFetchMore({})) m->fetchMore({});
     QStringList out;
-    for (int r = 0; r < m->rowCount(); ++r)
-        out << m->codeAt(r);
+    for (int r = 0; r < m->rowCount(); ++r) out << m->codeAt(r);
     return out;
 }
 
 // Five clients: three Ahmadi (Sara, Ali, Sara), one Karimi Sara, one O'Brien.
-void registerFive(AppFixture& f)
-{
+void registerFive(AppFixture& f) {
     f.registerClient(f.client("1", "Ahmadi", "Sara", "A"));
     f.registerClient(f.client("2", "Ahmadi", "Ali", "B"));
     f.registerClient(f.client("3", "Karimi", "Sara", "A"));
@@ -44,9 +40,8 @@ class LookupTest : public QObject {
 private slots:
     void initTestCase() { setUpTestApplication(); }
 
-    void narrowing_data()
-    {
-        QTest::addColumn<QStringList>("steps");   // "field=value", applied in order
+    void narrowing_data() {
+        QTest::addColumn<QStringList>("steps"); // "field=value", applied in order
         QTest::addColumn<QStringList>("codes");
         QTest::newRow("all") << QStringList{} << QStringList{"1", "2", "3", "4", "5"};
         QTest::newRow("last name shared by three") << QStringList{"L=Ahmadi"} << QStringList{"1", "2", "4"};
@@ -57,8 +52,7 @@ private slots:
         QTest::newRow("group replaces the first name") << QStringList{"F=Sara", "G=C"} << QStringList{"4"};
         QTest::newRow("a name with an apostrophe") << QStringList{"L=O'Brien"} << QStringList{"5"};
     }
-    void narrowing()
-    {
+    void narrowing() {
         QFETCH(QStringList, steps);
         QFETCH(QStringList, codes);
         AppFixture f;
@@ -82,32 +76,30 @@ private slots:
         }
     }
 
-    void pickListsHoldTheNames()
-    {
+    void pickListsHoldTheNames() {
         AppFixture f;
         registerFive(f);
         ClientLookupWindow w(f.store(), QStringLiteral("x"));
         auto* last = child<QComboBox>(&w, "CmbLName");
         QStringList names;
-        for (int i = 0; i < last->count(); ++i)
-            names << last->itemText(i);
+        for (int i = 0; i < last->count(); ++i) names << last->itemText(i);
         QCOMPARE(names, (QStringList{"Ahmadi", "Karimi", "O'Brien"}));
     }
 
-    void deletion_data()
-    {
+    void deletion_data() {
         QTest::addColumn<QString>("code");
-        QTest::addColumn<QVariant>("answer");   // invalid: no question expected
+        QTest::addColumn<QVariant>("answer"); // invalid: no question expected
         QTest::addColumn<QString>("lastMessage");
         QTest::addColumn<int>("clientsLeft");
         QTest::newRow("empty code") << QString() << QVariant() << u8(text::kNeedDeleteCode) << 5;
         QTest::newRow("unknown code") << QStringLiteral("99") << QVariant() << u8(text::kNoSuchClient) << 5;
-        QTest::newRow("code as text: 01 is not 1") << QStringLiteral("01") << QVariant() << u8(text::kNoSuchClient) << 5;
-        QTest::newRow("answered No") << QStringLiteral("2") << QVariant(false) << u8(text::kConfirmDelete) << 5;
+        QTest::newRow("code as text: 01 is not 1")
+            << QStringLiteral("01") << QVariant() << u8(text::kNoSuchClient) << 5;
+        QTest::newRow("answered No") << QStringLiteral("2") << QVariant(false) << u8(text::kConfirmDelete)
+                                     << 5;
         QTest::newRow("answered Yes") << QStringLiteral("2") << QVariant(true) << u8(text::kDeleted) << 4;
     }
-    void deletion()
-    {
+    void deletion() {
         QFETCH(QString, code);
         QFETCH(QVariant, answer);
         QFETCH(QString, lastMessage);
@@ -117,8 +109,7 @@ private slots:
         ClientLookupWindow w(f.store(), QStringLiteral("x"));
         child<QComboBox>(&w, "CmbLName")->textActivated(QStringLiteral("Ahmadi"));
         child<QLineEdit>(&w, "TxtDelCode")->setText(code);
-        if (answer.isValid())
-            Dialogs::pushAnswer(answer);
+        if (answer.isValid()) Dialogs::pushAnswer(answer);
         child<QPushButton>(&w, "CmdDelete")->click();
         QVERIFY2(!Dialogs::recorded().empty(), "nothing said");
         QCOMPARE(Dialogs::recorded().back().text, lastMessage);
@@ -132,15 +123,14 @@ private slots:
         QCOMPARE(codesShown(w).size(), code.isEmpty() ? 3 : clientsLeft);
     }
 
-    void clientMissingAnAnswerRowIsDeletedWhole()
-    {
+    void clientMissingAnAnswerRowIsDeletedWhole() {
         AppFixture f;
         registerFive(f);
         f.exec(data::DbFile::Main, QStringLiteral("DELETE FROM Answer WHERE Code = '3'"));
         ClientLookupWindow w(f.store(), QStringLiteral("x"));
         child<QLineEdit>(&w, "TxtDelCode")->setText(QStringLiteral("3"));
         Dialogs::pushAnswer(true);
-        child<QLineEdit>(&w, "TxtDelCode")->returnPressed();   // Enter in the code input
+        child<QLineEdit>(&w, "TxtDelCode")->returnPressed(); // Enter in the code input
         QCOMPARE(Dialogs::recorded().back().text, u8(text::kDeleted));
         QVERIFY(!data::Clients(f.store()).find(QStringLiteral("3")));
         QCOMPARE(f.rowCount(QStringLiteral("IDE")), 4);
@@ -148,8 +138,7 @@ private slots:
         QCOMPARE(f.rowCount(QStringLiteral("Answer")), 4);
     }
 
-    void failedDeletionDeletesNothing()
-    {
+    void failedDeletionDeletesNothing() {
         AppFixture f;
         registerFive(f);
         f.exec(data::DbFile::Main, QStringLiteral("CREATE TRIGGER keep_b2 BEFORE DELETE ON B2 "
@@ -166,8 +155,7 @@ private slots:
         QCOMPARE(f.rowCount(QStringLiteral("Answer")), 5);
     }
 
-    void deletedCodeCanBeRegisteredAgain()
-    {
+    void deletedCodeCanBeRegisteredAgain() {
         AppFixture f;
         registerFive(f);
         {
@@ -190,8 +178,7 @@ private slots:
         QCOMPARE(data::Clients(f.store()).find(QStringLiteral("5"))->firstName, QStringLiteral("New"));
     }
 
-    void longListIsReadAsItScrolls()
-    {
+    void longListIsReadAsItScrolls() {
         AppFixture f;
         data::Clients clients(f.store());
         for (int i = 1; i <= ClientListModel::kPage * 2 + 10; ++i)

@@ -8,18 +8,18 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "gui/main/aboutbox.h"
 #include "common/appfixture.h"
+#include "data/recordset.h"
+#include "data/skins.h"
+#include "gui/backup/backupwindow.h"
+#include "gui/clients/registrationpanel.h"
 #include "gui/common/apptexts.h"
+#include "gui/common/owntexts.h"
+#include "gui/common/windowopeners.h"
+#include "gui/main/aboutbox.h"
 #include "gui/main/exitwindow.h"
 #include "gui/main/mainwindow.h"
-#include "gui/backup/backupwindow.h"
-#include "gui/common/owntexts.h"
-#include "data/recordset.h"
-#include "gui/clients/registrationpanel.h"
 #include "gui/main/settingspanel.h"
-#include "data/skins.h"
-#include "gui/common/windowopeners.h"
 
 using namespace zemtal;
 using namespace zemtal::ui;
@@ -30,8 +30,7 @@ namespace {
 // A started main window that the test deletes itself (no exit window on the way out).
 struct Main {
     MainWindow* w;
-    explicit Main(AppContext& ctx) : w(new MainWindow(ctx))
-    {
+    explicit Main(AppContext& ctx) : w(new MainWindow(ctx)) {
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->startUp();
     }
@@ -40,17 +39,14 @@ struct Main {
 };
 
 template <typename T>
-T* topLevel(const char* name)
-{
+T* topLevel(const char* name) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String(name) && w->isVisible())
-            if (auto* t = qobject_cast<T*>(w))
-                return t;
+            if (auto* t = qobject_cast<T*>(w)) return t;
     return nullptr;
 }
 
-void closeTopLevels()
-{
+void closeTopLevels() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         w->setAttribute(Qt::WA_DeleteOnClose, true);
         w->hide();
@@ -59,8 +55,7 @@ void closeTopLevels()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QString matnOf(data::Store& store, int item)
-{
+QString matnOf(data::Store& store, int item) {
     data::RecordSet qus(store, data::DbFile::Main, QStringLiteral("QUS"));
     qus.filter(QStringLiteral("ID"), QString::number(item));
     return qus.get(QStringLiteral("MATN"));
@@ -72,14 +67,12 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { setUpTestApplication(); }
-    void cleanup()
-    {
+    void cleanup() {
         windowOpeners() = WindowOpeners{};
         closeTopLevels();
     }
 
-    void commands_data()
-    {
+    void commands_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("available");
@@ -113,8 +106,7 @@ private slots:
         QTest::newRow("item save") << "CmdItemSave" << u8(text::kSaveSettings) << true;
         QTest::newRow("item close") << "CmdItemClose" << u8(text::kClose) << true;
     }
-    void commands()
-    {
+    void commands() {
         QFETCH(QString, name);
         QFETCH(QString, caption);
         QFETCH(bool, available);
@@ -128,8 +120,7 @@ private slots:
         QCOMPARE(m->layoutDirection(), Qt::RightToLeft);
     }
 
-    void laterWindowIsEnabledByItsOpener()
-    {
+    void laterWindowIsEnabledByItsOpener() {
         AppFixture f;
         int opened = 0;
         windowOpeners().sheet2 = [&opened](AppContext&, QWidget*) { ++opened; };
@@ -141,8 +132,7 @@ private slots:
         QCOMPARE(opened, 1);
     }
 
-    void scoringHidesTheMainWindowUntilItCloses()
-    {
+    void scoringHidesTheMainWindowUntilItCloses() {
         AppFixture f;
         f.registerClient(f.client(QStringLiteral("1")));
         QPointer<QWidget> scoring;
@@ -162,8 +152,7 @@ private slots:
         QVERIFY(m->isVisible());
     }
 
-    void hoverHints_data()
-    {
+    void hoverHints_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("hint");
         QTest::newRow("register") << "CmdRegister" << u8(text::kHintRegister);
@@ -173,8 +162,7 @@ private slots:
         QTest::newRow("settings") << "CmdSettings" << u8(text::kHintSettings);
         QTest::newRow("about: none") << "CmdAbout" << QString();
     }
-    void hoverHints()
-    {
+    void hoverHints() {
         QFETCH(QString, name);
         QFETCH(QString, hint);
         AppFixture f;
@@ -194,8 +182,7 @@ private slots:
         QVERIFY(!hintLine->isVisible());
     }
 
-    void codeLabelFollowsTheClinicDetails()
-    {
+    void codeLabelFollowsTheClinicDetails() {
         AppFixture f;
         Main m(*f.ctx);
         m->openSettings();
@@ -210,7 +197,8 @@ private slots:
         QCOMPARE(Dialogs::recorded()[0].text, u8(text::kSettingsSaved));
         QCOMPARE(Dialogs::recorded()[0].delayMs, 1000);
         QCOMPARE(child<QLabel>(m.w, "LblCode")->text(), QStringLiteral("شماره پرونده:"));
-        QCOMPARE(child<QPushButton>(m.w, "CmdShowCode")->text(), u8(text::kShowPrefix) + QStringLiteral("شماره پرونده"));
+        QCOMPARE(child<QPushButton>(m.w, "CmdShowCode")->text(),
+                 u8(text::kShowPrefix) + QStringLiteral("شماره پرونده"));
         QCOMPARE(child<QLabel>(m.w, "LblClinicName")->text(), QStringLiteral("کلينيک آرامش"));
         QCOMPARE(m->contactLines(), QStringLiteral("info@example.org\r\n@aramesh\r\n"));
         QCOMPARE(data::loadClinicSettings(f.store()).codeLabel, QStringLiteral("شماره پرونده"));
@@ -219,8 +207,7 @@ private slots:
         QCOMPARE(child<QLabel>(again.w, "LblCode")->text(), QStringLiteral("شماره پرونده:"));
     }
 
-    void cancelledClinicDetailsAreDropped()
-    {
+    void cancelledClinicDetailsAreDropped() {
         AppFixture f;
         const data::ClinicSettings before = data::loadClinicSettings(f.store());
         Main m(*f.ctx);
@@ -233,18 +220,20 @@ private slots:
         QVERIFY(Dialogs::recorded().empty());
     }
 
-    void skinChooser_data()
-    {
+    void skinChooser_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("stored");
-        QTest::newRow("0") << "0" << "1" << 1;
-        QTest::newRow("49") << "49" << "48" << 48;
-        QTest::newRow("17") << "17" << "17" << 17;
-        QTest::newRow("emptied") << "" << "" << 1;
+        QTest::newRow("0") << "0"
+                           << "1" << 1;
+        QTest::newRow("49") << "49"
+                            << "48" << 48;
+        QTest::newRow("17") << "17"
+                            << "17" << 17;
+        QTest::newRow("emptied") << ""
+                                 << "" << 1;
     }
-    void skinChooser()
-    {
+    void skinChooser() {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(int, stored);
@@ -261,13 +250,12 @@ private slots:
         QVERIFY(m->styleSheet().startsWith(QString::fromUtf8(skinFile.readAll())));
     }
 
-    void skinChooserSteps()
-    {
+    void skinChooserSteps() {
         AppFixture f;
         Main m(*f.ctx);
         m->settingsPanel()->openSkinChooser();
         auto* field = child<QLineEdit>(m.w, "TxtSkin");
-        QCOMPARE(field->text(), QStringLiteral("1"));   // skin.txt of a new folder
+        QCOMPARE(field->text(), QStringLiteral("1")); // skin.txt of a new folder
         child<QPushButton>(m.w, "CmdSkinPrev")->click();
         QCOMPARE(field->text(), QStringLiteral("1"));
         child<QPushButton>(m.w, "CmdSkinNext")->click();
@@ -276,8 +264,7 @@ private slots:
         QCOMPARE(data::currentSkinField(f.ctx->folder), QStringLiteral("3"));
     }
 
-    void itemEditor_data()
-    {
+    void itemEditor_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("item");
         QTest::newRow("0") << "0" << 1;
@@ -286,8 +273,7 @@ private slots:
         QTest::newRow("175") << "175" << 175;
         QTest::newRow("200") << "200" << 175;
     }
-    void itemEditor()
-    {
+    void itemEditor() {
         QFETCH(QString, typed);
         QFETCH(int, item);
         AppFixture f;
@@ -302,8 +288,7 @@ private slots:
         QVERIFY(!matn->toPlainText().isEmpty());
     }
 
-    void itemTextIsSaved()
-    {
+    void itemTextIsSaved() {
         AppFixture f;
         Main m(*f.ctx);
         m->settingsPanel()->openItemEditor();
@@ -330,8 +315,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(m.w, "TxtItem")->text(), QStringLiteral("1"));
     }
 
-    void showLogoFlag()
-    {
+    void showLogoFlag() {
         AppFixture f;
         Main m(*f.ctx);
         auto* box = child<QCheckBox>(m.w, "ChkShowLogo");
@@ -344,11 +328,10 @@ private slots:
         QCOMPARE(box->text(), u8(was ? text::kShowLogoOn : text::kShowLogoOff));
     }
 
-    void logoIsStoredAndShown()
-    {
+    void logoIsStoredAndShown() {
         AppFixture f;
         Main m(*f.ctx);
-        QVERIFY(child<QLabel>(m.w, "PicLogo")->pixmap().isNull());   // no logo yet
+        QVERIFY(child<QLabel>(m.w, "PicLogo")->pixmap().isNull()); // no logo yet
         QTemporaryDir dir;
         QImage picture(64, 40, QImage::Format_ARGB32);
         picture.fill(QColor(0, 0, 255, 255));
@@ -375,8 +358,7 @@ private slots:
         QCOMPARE(QImage(stored).size(), QSize(64, 40));
     }
 
-    void linkWithoutAddressSaysSo()
-    {
+    void linkWithoutAddressSaysSo() {
         AppFixture f;
         Main m(*f.ctx);
         for (const char* name : {"CmdChannel", "CmdSoftList", "CmdHelp"}) {
@@ -387,8 +369,7 @@ private slots:
         }
     }
 
-    void startUpTimerRunsTheUpdateCheckOnce()
-    {
+    void startUpTimerRunsTheUpdateCheckOnce() {
         AppFixture f;
         int checks = 0;
         windowOpeners().automaticUpdateCheck = [&checks](AppContext&, QWidget* main) {
@@ -406,8 +387,7 @@ private slots:
         QVERIFY(!child<QWidget>(m.w, "PanelUpdate")->isVisible());
     }
 
-    void registrationPanelOpensAndCloses()
-    {
+    void registrationPanelOpensAndCloses() {
         AppFixture f;
         f.registerClient(f.client(QStringLiteral("40")));
         Main m(*f.ctx);
@@ -422,8 +402,7 @@ private slots:
         QCOMPARE(f.rowCount(QStringLiteral("IDE")), 1);
     }
 
-    void aboutBox()
-    {
+    void aboutBox() {
         AppFixture f;
         AboutBox about(*f.ctx);
         QVERIFY(child<QLabel>(&about, "LblVersion")->text().endsWith(QStringLiteral("2.0")));
@@ -433,23 +412,21 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(about.captionColor() != first, 2000);
     }
 
-    void leavingThroughTheExitWindow_data()
-    {
+    void leavingThroughTheExitWindow_data() {
         QTest::addColumn<QString>("choice");
         QTest::newRow("return") << "return";
         QTest::newRow("exit") << "exit";
         QTest::newRow("exit with backup") << "backup";
         QTest::newRow("close the exit window") << "close";
     }
-    void leavingThroughTheExitWindow()
-    {
+    void leavingThroughTheExitWindow() {
         QFETCH(QString, choice);
         AppFixture f;
         MainWindow* main = MainWindow::open(*f.ctx);
         main->openRegistration();
         QPointer<MainWindow> guard(main);
         QVERIFY(main->close());
-        QTRY_VERIFY(!guard);   // the main window is gone
+        QTRY_VERIFY(!guard); // the main window is gone
         QCOMPARE(f.rowCount(QStringLiteral("IDE")), 0);
         auto* exit = topLevel<ExitWindow>("exitpro");
         QVERIFY(exit);

@@ -7,10 +7,10 @@
 #include <QSignalSpy>
 
 #include "common/appfixture.h"
-#include "gui/common/apptexts.h"
-#include "gui/common/owntexts.h"
 #include "data/recordset.h"
 #include "gui/clients/registrationpanel.h"
+#include "gui/common/apptexts.h"
+#include "gui/common/owntexts.h"
 
 using namespace zemtal;
 using namespace zemtal::ui;
@@ -34,13 +34,10 @@ struct Form {
           last(child<QLineEdit>(p, "TxtLName")), sex(child<QComboBox>(p, "CmbSex")),
           age(child<QLineEdit>(p, "TxtAge")), marital(child<QComboBox>(p, "CmbMarital")),
           inpatient(child<QComboBox>(p, "CmbAdmition")), group(child<QComboBox>(p, "CmbGroup")),
-          education(child<QComboBox>(p, "CmbBildung"))
-    {
-    }
+          education(child<QComboBox>(p, "CmbBildung")) {}
 
     // A client that passes every check.
-    void fillValid(const QString& c = QStringLiteral("500"))
-    {
+    void fillValid(const QString& c = QStringLiteral("500")) {
         code->setText(c);
         first->setText(QStringLiteral("Sara"));
         last->setText(QStringLiteral("Ahmadi"));
@@ -51,12 +48,10 @@ struct Form {
         group->setCurrentIndex(2);
         education->setCurrentIndex(1);
     }
-    QWidget* byName(const QString& name) const
-    {
+    QWidget* byName(const QString& name) const {
         for (QWidget* w : std::initializer_list<QWidget*>{code, first, last, sex, age, marital, inpatient,
                                                           group, education})
-            if (w->objectName() == name)
-                return w;
+            if (w->objectName() == name) return w;
         return nullptr;
     }
 };
@@ -68,33 +63,36 @@ class RegistrationTest : public QObject {
 private slots:
     void initTestCase() { setUpTestApplication(); }
 
-    void checks_data()
-    {
-        QTest::addColumn<QString>("change");   // what the row does to a valid form
+    void checks_data() {
+        QTest::addColumn<QString>("change"); // what the row does to a valid form
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("delay");
-        QTest::addColumn<QString>("focus");    // empty: focus unchanged
+        QTest::addColumn<QString>("focus"); // empty: focus unchanged
         const QString msg = QString::fromUtf8(kMessageTitle);
         QTest::newRow("code empty") << "code" << u8(text::kNeedCode) << msg << 1000 << "TxtCode";
         QTest::newRow("first name empty") << "first" << u8(text::kNeedFName) << msg << 1000 << "TxtFName";
         QTest::newRow("last name empty") << "last" << u8(text::kNeedLName) << msg << 1000 << "TxtLName";
         QTest::newRow("sex not picked") << "sex" << u8(text::kNeedSex) << msg << 1000 << "CmbSex";
         QTest::newRow("age empty") << "age" << u8(text::kNeedAge) << msg << 1000 << "TxtAge";
-        QTest::newRow("marital not picked") << "marital" << u8(text::kNeedMarital) << msg << 1000 << "CmbMarital";
-        QTest::newRow("inpatient not picked") << "inpatient" << u8(text::kNeedInpatient) << msg << 1000 << "CmbAdmition";
+        QTest::newRow("marital not picked")
+            << "marital" << u8(text::kNeedMarital) << msg << 1000 << "CmbMarital";
+        QTest::newRow("inpatient not picked")
+            << "inpatient" << u8(text::kNeedInpatient) << msg << 1000 << "CmbAdmition";
         QTest::newRow("group not picked") << "group" << u8(text::kNeedGroup) << msg << 1000 << "CmbGroup";
-        QTest::newRow("education not picked") << "education" << u8(text::kNeedEducation) << msg << 1000 << "CmbBildung";
+        QTest::newRow("education not picked")
+            << "education" << u8(text::kNeedEducation) << msg << 1000 << "CmbBildung";
         QTest::newRow("education below eight years")
             << "education-first" << u8(text::kEducationText) << u8(text::kEducationTitle) << 2000 << "";
         QTest::newRow("age 17") << "age17" << u8(text::kAgeText) << u8(text::kAgeTitle) << 2000 << "";
         QTest::newRow("duplicate code with age 17: the duplicate is reported")
             << "duplicate+age17" << u8(text::kDuplicateCode) << msg << 1000 << "";
-        QTest::newRow("every field empty: only the code") << "all" << u8(text::kNeedCode) << msg << 1000 << "TxtCode";
-        QTest::newRow("name and sex empty: the first of them") << "first+sex" << u8(text::kNeedFName) << msg << 1000 << "TxtFName";
+        QTest::newRow("every field empty: only the code")
+            << "all" << u8(text::kNeedCode) << msg << 1000 << "TxtCode";
+        QTest::newRow("name and sex empty: the first of them")
+            << "first+sex" << u8(text::kNeedFName) << msg << 1000 << "TxtFName";
     }
-    void checks()
-    {
+    void checks() {
         QFETCH(QString, change);
         QFETCH(QString, message);
         QFETCH(QString, title);
@@ -109,7 +107,7 @@ private slots:
         panel.start();
         Form form(&panel);
         form.fillValid();
-        form.age->setFocus();   // so that "focus unchanged" can be seen
+        form.age->setFocus(); // so that "focus unchanged" can be seen
         const QStringList parts = change.split(QLatin1Char('+'));
         for (const QString& p : parts) {
             if (p == QLatin1String("code")) form.code->clear();
@@ -125,8 +123,7 @@ private slots:
             if (p == QLatin1String("age17")) form.age->setText(QStringLiteral("17"));
             if (p == QLatin1String("duplicate")) form.code->setText(QStringLiteral("77"));
             if (p == QLatin1String("all")) {
-                for (QLineEdit* e : {form.code, form.first, form.last, form.age})
-                    e->clear();
+                for (QLineEdit* e : {form.code, form.first, form.last, form.age}) e->clear();
                 for (QComboBox* c : {form.sex, form.marital, form.inpatient, form.group, form.education})
                     c->setCurrentIndex(-1);
             }
@@ -139,18 +136,20 @@ private slots:
         QCOMPARE(r.text, message);
         QCOMPARE(r.title, title);
         QCOMPARE(r.delayMs, delay);
-        QCOMPARE(QApplication::focusWidget()->objectName(), focus.isEmpty() ? QStringLiteral("TxtAge") : focus);
+        QCOMPARE(QApplication::focusWidget()->objectName(),
+                 focus.isEmpty() ? QStringLiteral("TxtAge") : focus);
         // Nothing written; the client stays pending with its entries for correction.
         QCOMPARE(f.rowCount(QStringLiteral("IDE")), 1);
         QCOMPARE(f.rowCount(QStringLiteral("Answer")), 1);
         QCOMPARE(f.rowCount(QStringLiteral("B2")), 1);
         QVERIFY(panel.isPending());
-        QCOMPARE(form.last->text(), parts.contains(QStringLiteral("last")) || parts.contains(QStringLiteral("all"))
-                                        ? QString() : QStringLiteral("Ahmadi"));
+        QCOMPARE(form.last->text(),
+                 parts.contains(QStringLiteral("last")) || parts.contains(QStringLiteral("all"))
+                     ? QString()
+                     : QStringLiteral("Ahmadi"));
     }
 
-    void ageThatIsNotANumberIsRefused()
-    {
+    void ageThatIsNotANumberIsRefused() {
         AppFixture f;
         RegistrationPanel panel(f.store());
         panel.start();
@@ -164,8 +163,7 @@ private slots:
         QVERIFY(panel.isPending());
     }
 
-    void codeProposal_data()
-    {
+    void codeProposal_data() {
         QTest::addColumn<QStringList>("registered");
         QTest::addColumn<QString>("proposed");
         QTest::newRow("none registered") << QStringList{} << QString();
@@ -174,20 +172,17 @@ private slots:
         QTest::newRow("10, 9: 10 is taken") << QStringList{"10", "9"} << QStringLiteral("11");
         QTest::newRow("last code not a number") << QStringList{"3", "abc"} << QStringLiteral("1");
     }
-    void codeProposal()
-    {
+    void codeProposal() {
         QFETCH(QStringList, registered);
         QFETCH(QString, proposed);
         AppFixture f;
-        for (const QString& c : registered)
-            f.registerClient(f.client(c));
+        for (const QString& c : registered) f.registerClient(f.client(c));
         RegistrationPanel panel(f.store());
         panel.start();
         QCOMPARE(Form(&panel).code->text(), proposed);
     }
 
-    void successfulRegistrationWritesThreeRows()
-    {
+    void successfulRegistrationWritesThreeRows() {
         AppFixture f;
         RegistrationPanel panel(f.store());
         QSignalSpy closed(&panel, &RegistrationPanel::closed);
@@ -195,7 +190,7 @@ private slots:
         Form form(&panel);
         form.fillValid(QStringLiteral("31"));
         QVERIFY(panel.save());
-        QVERIFY2(Dialogs::recorded().empty(), qPrintable(AppFixture::transcript()));   // no success message
+        QVERIFY2(Dialogs::recorded().empty(), qPrintable(AppFixture::transcript())); // no success message
         QCOMPARE(closed.count(), 1);
         QVERIFY(!panel.isPending());
 
@@ -213,8 +208,7 @@ private slots:
         QVERIFY(!c->time.isEmpty());
         const auto answers = clients.answers(QStringLiteral("31"));
         QVERIFY(answers && answers->hasAnswerRow && answers->hasB2Row);
-        for (const QString& item : answers->items)
-            QVERIFY(item.isEmpty());
+        for (const QString& item : answers->items) QVERIFY(item.isEmpty());
         data::RecordSet b2(f.store(), data::DbFile::Main, QStringLiteral("B2"));
         QVERIFY(b2.filter(QStringLiteral("Code"), QStringLiteral("31")));
         QCOMPARE(b2.get(QStringLiteral("Group")), QStringLiteral("C"));
@@ -228,8 +222,7 @@ private slots:
         QCOMPARE(form.education->currentIndex(), 1);
     }
 
-    void failedWriteIsReportedAndNothingIsHalfSaved()
-    {
+    void failedWriteIsReportedAndNothingIsHalfSaved() {
         AppFixture f;
         // The B2 row cannot be written: the IDE and Answer rows must not stay behind.
         f.exec(data::DbFile::Main, QStringLiteral("CREATE TRIGGER no_b2 BEFORE INSERT ON B2 "
@@ -248,8 +241,7 @@ private slots:
         QVERIFY(panel.isPending());
     }
 
-    void codeLabelFollowsTheSettingsWord()
-    {
+    void codeLabelFollowsTheSettingsWord() {
         AppFixture f;
         RegistrationPanel panel(f.store());
         panel.setCodeLabel(QStringLiteral("شماره پرونده"));

@@ -9,13 +9,13 @@
 #include <QToolButton>
 
 #include "common/appfixture.h"
-#include "gui/common/apptexts.h"
+#include "data/skins.h"
+#include "gui/backup/backupwindow.h"
 #include "gui/clients/clientlistmodel.h"
+#include "gui/clients/clientlookupwindow.h"
+#include "gui/common/apptexts.h"
 #include "gui/main/exitwindow.h"
 #include "gui/main/mainwindow.h"
-#include "gui/backup/backupwindow.h"
-#include "gui/clients/clientlookupwindow.h"
-#include "data/skins.h"
 
 using namespace zemtal;
 using namespace zemtal::ui;
@@ -24,20 +24,17 @@ using namespace zemtal::ui::testing;
 namespace {
 
 template <typename T>
-T* shown(const char* name)
-{
+T* shown(const char* name) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String(name) && w->isVisible())
-            if (auto* t = qobject_cast<T*>(w))
-                return t;
+            if (auto* t = qobject_cast<T*>(w)) return t;
     return nullptr;
 }
 
-void registerThroughThePanel(MainWindow* main, const QString& first, const QString& last, int group)
-{
+void registerThroughThePanel(MainWindow* main, const QString& first, const QString& last, int group) {
     child<QPushButton>(main, "CmdRegister")->click();
     auto* code = child<QLineEdit>(main, "TxtCode");
-    if (code->text().isEmpty())   // nothing to propose from in an empty folder
+    if (code->text().isEmpty()) // nothing to propose from in an empty folder
         QTest::keyClicks(code, QStringLiteral("1"));
     child<QLineEdit>(main, "TxtFName")->setText(first);
     child<QLineEdit>(main, "TxtLName")->setText(last);
@@ -57,8 +54,7 @@ class ScenarioTest : public QObject {
 private slots:
     void initTestCase() { setUpTestApplication(); }
 
-    void firstSession()
-    {
+    void firstSession() {
         AppFixture f;
         MainWindow* main = MainWindow::open(*f.ctx);
         QVERIFY(QTest::qWaitForWindowExposed(main));
@@ -68,7 +64,7 @@ private slots:
         registerThroughThePanel(main, QStringLiteral("مريم"), QStringLiteral("احمدي"), 1);
         QVERIFY2(Dialogs::recorded().empty(), qPrintable(AppFixture::transcript()));
         QCOMPARE(f.rowCount(QStringLiteral("IDE")), 3);
-        QVERIFY(data::Clients(f.store()).exists(QStringLiteral("3")));   // proposed after "1"
+        QVERIFY(data::Clients(f.store()).exists(QStringLiteral("3"))); // proposed after "1"
         QCOMPARE(main->currentPanel(), MainWindow::Panel::None);
 
         // Find by last name, then delete the second client.
@@ -77,8 +73,7 @@ private slots:
             auto* lookup = qobject_cast<ClientLookupWindow*>(QApplication::activeModalWidget());
             QVERIFY(lookup);
             child<QComboBox>(lookup, "CmbLName")->textActivated(QStringLiteral("احمدي"));
-            for (int r = 0; r < lookup->model()->rowCount(); ++r)
-                found << lookup->model()->codeAt(r);
+            for (int r = 0; r < lookup->model()->rowCount(); ++r) found << lookup->model()->codeAt(r);
             child<QLineEdit>(lookup, "TxtDelCode")->setText(QStringLiteral("2"));
             Dialogs::pushAnswer(true);
             child<QPushButton>(lookup, "CmdDelete")->click();
@@ -128,8 +123,7 @@ private slots:
         QVERIFY(clients.exists(QStringLiteral("3")));
         QVERIFY(!clients.exists(QStringLiteral("2")));
 
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->deleteLater();
+        for (QWidget* w : QApplication::topLevelWidgets()) w->deleteLater();
     }
 };
 

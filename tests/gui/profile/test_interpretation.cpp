@@ -12,7 +12,9 @@ using namespace zemtal::profile;
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-QString u(const char* s) { return QString::fromUtf8(s); }
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // A Taff table in memory that remembers which keys were asked for.
 class FakeParagraphs : public ParagraphSource {
@@ -30,8 +32,8 @@ public:
 // Every key of the draft with a paragraph "P<key>" that spans two lines.
 FakeParagraphs allParagraphs() {
     FakeParagraphs f;
-    for (const char* k : {"S", "C", "P", "1", "2", "3", "4", "5", "6a", "6b", "7", "8a", "8b",
-                          "SS", "CC", "PP", "A", "H", "N", "D", "B", "T"})
+    for (const char* k : {"S",  "C",  "P",  "1",  "2",  "3", "4", "5", "6a", "6b", "7",
+                          "8a", "8b", "SS", "CC", "PP", "A", "H", "N", "D",  "B",  "T"})
         f.rows[QString::fromLatin1(k)] = QStringLiteral("P%1\r\nsecond line").arg(QString::fromLatin1(k));
     return f;
 }
@@ -44,17 +46,24 @@ std::array<QString, kChartRows> allValues(const QString& v) {
 
 // Texts as the draft writes them.
 const QString kVCaption = u("وارسي نمره مقياس روايي(V):  ");
-const QString kVZero = u(" در اين آزمون نمره مقياس روايي برابر با صفر مي باشد، در نتيجه آزمون معتبر مي باشد. ");
-const QString kVOne = u(" در اين آزمون نمره مقياس روايي برابر با يک مي باشد، در نتيجه آزمون داراي اعتبار مشکوک مي باشد و بايد با احتياط مورد تفسير قرار گيرد. ");
+const QString kVZero =
+    u(" در اين آزمون نمره مقياس روايي برابر با صفر مي باشد، در نتيجه آزمون معتبر مي باشد. ");
+const QString kVOne = u(
+    " در اين آزمون نمره مقياس روايي برابر با يک مي باشد، در نتيجه آزمون داراي اعتبار مشکوک مي باشد و بايد با احتياط مورد تفسير قرار گيرد. ");
 const QString kVAbove = u("در اين آزمون نمره مقياس روايي V= > 2 مي باشد، در نتيجه آزمون نامعتبر مي باشد. ");
 const QString kXCaption = u("وارسي نمره مقياس افشاء(X):");
 const QString kXLow = u("نمره خام مقياس X كمتر از 145 مي باشد به همين دليل گزارش نامعتبر تلقي مي شود ");
 const QString kXHigh = u("نمره خام مقياس X بيشتر از 590 مي باشد به همين دليل گزارش نامعتبر تلقي مي شود ");
-const QString kXValid = u("نمره خام مقياس X در اين آزمودني بين نمرات 145 تا 590 قرار دارد بنابراين پروفايل معتبر مي باشد.");
-const QString kYNot = u("نمره اين مقياس برافراشتگي ندارد و پايين تر از  75  مي باشد. اين نمره نشان ميدهد که فرد سعي نکرده خود را بهتر از آنچه هست جلوه دهد ");
-const QString kYElevated = u("نمره اين مقياس برافراشتگي دارد و بالاي 75  مي باشد. اين نمره نشان مي دهد که فرد سعي کرده خود را بهتر از آنچه هست جلوه دهد و در تلاش براي يک تصوير مطلوب از خود است و مشکلات روانشناختي خود را انکار مي کند. ");
-const QString kZExaggeration = u("نمره برافراشته در مقياس Z بيانگر اغراق آزمودني درمورد مشكلات و مسائل روانشناختي خويش است ");
-const QString kZNot = u("اين شاخص نشان مي دهد که تا چه اندازه فرد خود را با اصطلاحات آسيب شناسي توصيف مي کند و چون کمتر از 75 است احتمال نيمرخ ناروا وجود ندارد و يا کمتر وجود دارد. ");
+const QString kXValid =
+    u("نمره خام مقياس X در اين آزمودني بين نمرات 145 تا 590 قرار دارد بنابراين پروفايل معتبر مي باشد.");
+const QString kYNot = u(
+    "نمره اين مقياس برافراشتگي ندارد و پايين تر از  75  مي باشد. اين نمره نشان ميدهد که فرد سعي نکرده خود را بهتر از آنچه هست جلوه دهد ");
+const QString kYElevated = u(
+    "نمره اين مقياس برافراشتگي دارد و بالاي 75  مي باشد. اين نمره نشان مي دهد که فرد سعي کرده خود را بهتر از آنچه هست جلوه دهد و در تلاش براي يک تصوير مطلوب از خود است و مشکلات روانشناختي خود را انکار مي کند. ");
+const QString kZExaggeration =
+    u("نمره برافراشته در مقياس Z بيانگر اغراق آزمودني درمورد مشكلات و مسائل روانشناختي خويش است ");
+const QString kZNot = u(
+    "اين شاخص نشان مي دهد که تا چه اندازه فرد خود را با اصطلاحات آسيب شناسي توصيف مي کند و چون کمتر از 75 است احتمال نيمرخ ناروا وجود ندارد و يا کمتر وجود دارد. ");
 const QString kHead2 = u(" گام دوم: وارسي مقياس هاي آسيب شديد شخصيت: ");
 const QString kSummaryHead = u("نمره آزمودني در ");
 const QString kSummaryTail = u("مي باشد و برافراشتگي قابل ملاحظه اي را نشان نمي دهد. ");
@@ -168,13 +177,12 @@ void InterpretationTest::listEntries() {
 void InterpretationTest::exampleStepTwo() {
     FakeParagraphs f = allParagraphs();
     auto values = allValues("0");
-    values[13] = "62";  // S
-    values[14] = "80";  // C
-    values[15] = "70";  // P
+    values[13] = "62"; // S
+    values[14] = "80"; // C
+    values[15] = "70"; // P
     const QString got = DraftBuilder(f).step(draftSteps()[0], values);
-    QCOMPARE(got, CRLF + kHead2 + CRLF + kSummaryHead + entry("S = ", "62") +
-                      entry("P = ", "70") + kSummaryTail + CRLF +
-                      QStringLiteral("PC\r\nsecond line") + CRLF);
+    QCOMPARE(got, CRLF + kHead2 + CRLF + kSummaryHead + entry("S = ", "62") + entry("P = ", "70") +
+                      kSummaryTail + CRLF + QStringLiteral("PC\r\nsecond line") + CRLF);
     QCOMPARE(f.asked, QStringList{"C"});
 }
 
@@ -190,8 +198,8 @@ void InterpretationTest::stepWithNoScaleElevated() {
     FakeParagraphs f = allParagraphs();
     auto values = allValues("74");
     const QString got = DraftBuilder(f).step(draftSteps()[0], values);
-    QCOMPARE(got, CRLF + kHead2 + CRLF + kSummaryHead + entry("S = ", "74") +
-                      entry("C = ", "74") + entry("P = ", "74") + kSummaryTail + CRLF);
+    QCOMPARE(got, CRLF + kHead2 + CRLF + kSummaryHead + entry("S = ", "74") + entry("C = ", "74") +
+                      entry("P = ", "74") + kSummaryTail + CRLF);
     QVERIFY(f.asked.isEmpty());
 }
 
@@ -231,14 +239,14 @@ void InterpretationTest::wholeDraft() {
     FakeParagraphs f = allParagraphs();
     DraftInput in;
     in.values = allValues("30");
-    in.values[0] = "88";   // X's BR plays no part in the draft
-    in.values[1] = "60";   // Y
-    in.values[2] = "80";   // Z
-    in.values[13] = "62";  // S
-    in.values[14] = "80";  // C
-    in.values[15] = "70";  // P
+    in.values[0] = "88";  // X's BR plays no part in the draft
+    in.values[1] = "60";  // Y
+    in.values[2] = "80";  // Z
+    in.values[13] = "62"; // S
+    in.values[14] = "80"; // C
+    in.values[15] = "70"; // P
     for (int row = 3; row <= 12; ++row) in.values[row] = "50";
-    in.values[4] = "90";   // 2
+    in.values[4] = "90"; // 2
     in.values[22] = "40";
     in.values[23] = "40";
     in.values[24] = "40";
@@ -250,25 +258,19 @@ void InterpretationTest::wholeDraft() {
     for (const char* code : {" =1 ", " =3 ", " =4 ", " =5 ", " =6A ", " =6B ", " =7 ", " =8A ", " =8B "})
         patterns += patternEntry("50", code);
     const QString expected =
-        u("اين يك تفسير سيستمي مي باشد و حتما بايد توسط يك روانشناس مجرب تائيد گردد.") + CRLF +
-        CRLF + u(" گام اول: بررسي شاخص هاي روايي: ") + CRLF +
-        kVCaption + CRLF + kVZero + CRLF +
-        kXCaption + CRLF + kXValid + CRLF +
-        u("وارسي نمره مقياس مطلوبيت(Y): ") + CRLF + kYNot + CRLF +
-        u("وارسي نمره مقياس بدنمايي(Z):") + CRLF + kZExaggeration + CRLF +
-        CRLF + kHead2 + CRLF +
+        u("اين يك تفسير سيستمي مي باشد و حتما بايد توسط يك روانشناس مجرب تائيد گردد.") + CRLF + CRLF +
+        u(" گام اول: بررسي شاخص هاي روايي: ") + CRLF + kVCaption + CRLF + kVZero + CRLF + kXCaption + CRLF +
+        kXValid + CRLF + u("وارسي نمره مقياس مطلوبيت(Y): ") + CRLF + kYNot + CRLF +
+        u("وارسي نمره مقياس بدنمايي(Z):") + CRLF + kZExaggeration + CRLF + CRLF + kHead2 + CRLF +
         kSummaryHead + entry("S = ", "62") + entry("P = ", "70") + kSummaryTail + CRLF +
-        QStringLiteral("PC\r\nsecond line") + CRLF +
-        CRLF + u("گام سوم: وارسي مقياس هاي الگوهاي باليني شخصيت") + CRLF +
-        kSummaryHead + patterns + kSummaryTail + CRLF +
-        QStringLiteral("P2\r\nsecond line") + CRLF +
-        CRLF + u(" گام چهارم: وارسي مقياسهاي سندرم هاي شديد باليني ") + CRLF +
-        kSummaryHead + entry("SS = ", "40") + entry("CC = ", "40") + entry("PP = ", "40") +
-        kSummaryTail + CRLF +
-        CRLF + u(" گام پنجم: وارسي مقياسهاي سندرم هاي باليني ") + CRLF +
-        kSummaryHead + entry("H = ", "30") + entry("N = ", "30") + entry("D = ", "30") +
-        entry("B = ", "30") + entry("T = ", "30") + kSummaryTail + CRLF +
-        QStringLiteral("PA\r\nsecond line") + CRLF;
+        QStringLiteral("PC\r\nsecond line") + CRLF + CRLF +
+        u("گام سوم: وارسي مقياس هاي الگوهاي باليني شخصيت") + CRLF + kSummaryHead + patterns + kSummaryTail +
+        CRLF + QStringLiteral("P2\r\nsecond line") + CRLF + CRLF +
+        u(" گام چهارم: وارسي مقياسهاي سندرم هاي شديد باليني ") + CRLF + kSummaryHead + entry("SS = ", "40") +
+        entry("CC = ", "40") + entry("PP = ", "40") + kSummaryTail + CRLF + CRLF +
+        u(" گام پنجم: وارسي مقياسهاي سندرم هاي باليني ") + CRLF + kSummaryHead + entry("H = ", "30") +
+        entry("N = ", "30") + entry("D = ", "30") + entry("B = ", "30") + entry("T = ", "30") + kSummaryTail +
+        CRLF + QStringLiteral("PA\r\nsecond line") + CRLF;
     QCOMPARE(DraftBuilder(f).build(in), expected);
 }
 

@@ -188,7 +188,7 @@ void ProfileGeometryTest::handOverTakesEachValueFromItsField() {
         QCOMPARE(in.values[row], QStringLiteral("f%1").arg(row));
         QCOMPARE(in.raw[row], QStringLiteral("r%1").arg(row));
     }
-    QCOMPARE(in.raw[1], QStringLiteral("r1"));  // MY, not MV
+    QCOMPARE(in.raw[1], QStringLiteral("r1")); // MY, not MV
     QCOMPARE(in.vCount, QStringLiteral("f0"));
     QCOMPARE(in.worksheetPosition(25), QStringLiteral("f0"));
     QCOMPARE(in.worksheetPosition(0), QStringLiteral("brx"));
@@ -212,13 +212,11 @@ void ProfileGeometryTest::identityAndSummaryLines() {
     in.marital = "M";
     in.education = "E";
     in.admition = "I";
-    QCOMPARE(identityLine(in),
-             QString::fromUtf8("كد آزمودني:  12 -  نام: A -  نام خانوادگي:  B -  جنس:  S"
-                               " -  سن:  30 -  وضعيت تاهل:   M -  تحصيلات:  E"
-                               " -  وضعيت بستري:  I"));
-    QCOMPARE(clientSummaryLine(in),
-             QString::fromUtf8("کد آزمودني:12 - نام:A - نام خانوادگي:B - جنس:S - "
-                               "سن:30 - وضعيت تاهل :M - ميزان تحصيلات:E"));
+    QCOMPARE(identityLine(in), QString::fromUtf8("كد آزمودني:  12 -  نام: A -  نام خانوادگي:  B -  جنس:  S"
+                                                 " -  سن:  30 -  وضعيت تاهل:   M -  تحصيلات:  E"
+                                                 " -  وضعيت بستري:  I"));
+    QCOMPARE(clientSummaryLine(in), QString::fromUtf8("کد آزمودني:12 - نام:A - نام خانوادگي:B - جنس:S - "
+                                                      "سن:30 - وضعيت تاهل :M - ميزان تحصيلات:E"));
 }
 
 QTEST_APPLESS_MAIN(ProfileGeometryTest)

@@ -10,17 +10,17 @@
 #include <QTemporaryDir>
 #include <map>
 
-#include "gui/profile/canvas.h"
 #include "data/clients.h"
 #include "data/datafolder.h"
+#include "data/recordset.h"
 #include "gui/common/dialogs.h"
-#include "gui/profile/profilechartwindow.h"
-#include "gui/profile/profileworksheetwindow.h"
+#include "gui/profile/canvas.h"
 #include "gui/profile/geometry.h"
 #include "gui/profile/interpretation.h"
 #include "gui/profile/interpretationdb.h"
 #include "gui/profile/interpretationpanel.h"
-#include "data/recordset.h"
+#include "gui/profile/profilechartwindow.h"
+#include "gui/profile/profileworksheetwindow.h"
 #include "gui/profile/worksheetpage.h"
 
 using namespace zemtal;
@@ -36,7 +36,7 @@ const QString kQuestionTitle = QString::fromUtf8("هشدار");
 class FakeStore : public InterpretationStore {
 public:
     std::map<QString, QString> paragraphs;
-    std::map<QString, QString> saved;   // code -> Taf
+    std::map<QString, QString> saved; // code -> Taf
     bool failWrites = false;
     int writes = 0;
 
@@ -61,9 +61,9 @@ public:
 
 ProfileInput sampleInput() {
     ProfileInput in;
-    const char* values[kChartRows] = {"64", "70", "80", "45", "90", "60", "75", "30", "20", "55",
-                                      "85", "40", "78", "62", "80", "70", "100", "30", "",  "66",
-                                      "-4", "15", "40", "86", "121"};
+    const char* values[kChartRows] = {"64", "70", "80", "45", "90", "60", "75", "30",  "20",
+                                      "55", "85", "40", "78", "62", "80", "70", "100", "30",
+                                      "",   "66", "-4", "15", "40", "86", "121"};
     for (int row = 0; row < kChartRows; ++row) {
         in.values[row] = QString::fromLatin1(values[row]);
         in.raw[row] = QString::number(row + 1);
@@ -125,8 +125,8 @@ void ProfileWindowsTest::worksheetPlotsChartValues() {
     // X takes its point from the disclosure BR (entry 0), not from the V count.
     QCOMPARE(page.pointY[0], geom::worksheetPointY(64));
     QCOMPARE(page.pointY[2], geom::worksheetPointY(80));
-    QCOMPARE(page.pointY[18], 6975.0);   // empty: the 0 line
-    QCOMPARE(page.pointY[20], 6975.0);   // negative: the 0 line
+    QCOMPARE(page.pointY[18], 6975.0); // empty: the 0 line
+    QCOMPARE(page.pointY[20], 6975.0); // negative: the 0 line
     QCOMPARE(page.pointY[24], 6630.0 - 70 * 86);
     QCOMPARE(page.values[18], QString());
     QCOMPARE(page.sex, QStringLiteral("F"));
@@ -140,8 +140,7 @@ void ProfileWindowsTest::profileLinesNeverCrossGroups() {
     page.values.fill(QStringLiteral("110"));
     page.redraw();
     const double scale = 0.1;
-    QImage img(int(geom::kWorksheetWidth * scale), int(geom::kWorksheetHeight * scale),
-               QImage::Format_RGB32);
+    QImage img(int(geom::kWorksheetWidth * scale), int(geom::kWorksheetHeight * scale), QImage::Format_RGB32);
     img.fill(Qt::white);
     {
         QPainter p(&img);
@@ -154,28 +153,28 @@ void ProfileWindowsTest::profileLinesNeverCrossGroups() {
             if (qGray(img.pixel(int(xTwips * scale), y + dy)) < 100) return true;
         return false;
     };
-    QVERIFY(dark(1700));    // Y to Z
-    QVERIFY(dark(4000));    // 4 to 5
-    QVERIFY(dark(11500));   // SS to CC
-    QVERIFY(!dark(2100));   // Z to 1
-    QVERIFY(!dark(6830));   // 8B to S
-    QVERIFY(!dark(8200));   // P to A
-    QVERIFY(!dark(11000));  // T to SS
+    QVERIFY(dark(1700));   // Y to Z
+    QVERIFY(dark(4000));   // 4 to 5
+    QVERIFY(dark(11500));  // SS to CC
+    QVERIFY(!dark(2100));  // Z to 1
+    QVERIFY(!dark(6830));  // 8B to S
+    QVERIFY(!dark(8200));  // P to A
+    QVERIFY(!dark(11000)); // T to SS
 }
 
 void ProfileWindowsTest::chartBars() {
     FakeStore store;
     ProfileChartWindow w(sampleInput(), ClinicDetails{}, store);
-    for (double b : w.page().barWidths) QCOMPARE(b, 0.0);  // every bar starts at 0
+    for (double b : w.page().barWidths) QCOMPARE(b, 0.0); // every bar starts at 0
     w.show();
     const auto& bars = w.page().barWidths;
-    QCOMPARE(bars[0], 1976.0);    // 64: 1560 + 104 x 4
-    QCOMPARE(bars[3], 1181.25);   // 45: 26.25 x 45
-    QCOMPARE(bars[10], 4650.0);  // 85
-    QCOMPARE(bars[6], 3120.0);   // 75
-    QCOMPARE(bars[18], 0.0);     // empty
-    QCOMPARE(bars[20], 0.0);     // negative: as it was
-    QCOMPARE(bars[24], 6537.0);  // 121
+    QCOMPARE(bars[0], 1976.0);  // 64: 1560 + 104 x 4
+    QCOMPARE(bars[3], 1181.25); // 45: 26.25 x 45
+    QCOMPARE(bars[10], 4650.0); // 85
+    QCOMPARE(bars[6], 3120.0);  // 75
+    QCOMPARE(bars[18], 0.0);    // empty
+    QCOMPARE(bars[20], 0.0);    // negative: as it was
+    QCOMPARE(bars[24], 6537.0); // 121
 }
 
 void ProfileWindowsTest::labelSwitch() {
@@ -202,8 +201,7 @@ void ProfileWindowsTest::chartDraftIsBuiltThroughTheWorksheet() {
     QVERIFY(w.interpretation()->isVisible());
     button(w.interpretation(), "CmdNewTafsir")->click();
 
-    const QString expected =
-        DraftBuilder(store).build(DraftInput{in.values, in.vCount, in.raw[0]});
+    const QString expected = DraftBuilder(store).build(DraftInput{in.values, in.vCount, in.raw[0]});
     QCOMPARE(w.worksheet()->interpretation()->text(), expected);
     QCOMPARE(w.interpretation()->text(), expected);
     QVERIFY(!w.worksheet()->isVisible());
@@ -224,7 +222,7 @@ void ProfileWindowsTest::saveAsksThenWrites() {
     QCOMPARE(rec[0].what, QStringLiteral("question"));
     QCOMPARE(rec[0].title, kQuestionTitle);
     QCOMPARE(rec[0].text, kQuestion);
-    QCOMPARE(rec[0].kind, MessageKind::Information);  // the information icon
+    QCOMPARE(rec[0].kind, MessageKind::Information); // the information icon
     QCOMPARE(rec[1].what, QStringLiteral("notice"));
     QCOMPARE(rec[1].text, kSaved);
     QCOMPARE(rec[1].title, QString::fromUtf8(kMessageTitle));
@@ -249,7 +247,7 @@ void ProfileWindowsTest::saveDeclinedWritesNothing() {
     FakeStore store;
     store.saved[QStringLiteral("12")] = QStringLiteral("earlier");
     ProfileWorksheetWindow w(sampleInput(), store);
-    QObject::connect(&w, &ProfileWorksheetWindow::wordExportRequested, [] {});  // a Word export is there
+    QObject::connect(&w, &ProfileWorksheetWindow::wordExportRequested, [] {}); // a Word export is there
     QPushButton* word = button(&w, "CmdWord");
     word->setEnabled(false);
     w.interpretation()->setText(QStringLiteral("new"));
@@ -266,12 +264,12 @@ void ProfileWindowsTest::reportCommandsWaitForAHandler() {
     ProfileWorksheetWindow sheet(sampleInput(), store);
     sheet.show();
     for (const char* name : {"CmdPrint", "CmdWord"}) {
-        QVERIFY2(!button(&sheet, name)->isEnabled(), name);   // nothing would happen on a click
+        QVERIFY2(!button(&sheet, name)->isEnabled(), name); // nothing would happen on a click
         QVERIFY(!button(&sheet, name)->toolTip().isEmpty());
     }
     Dialogs::pushAnswer(false);
     button(sheet.interpretation(), "CmdSaveTafsir")->click();
-    QVERIFY(!button(&sheet, "CmdWord")->isEnabled());        // No does not offer a missing export
+    QVERIFY(!button(&sheet, "CmdWord")->isEnabled()); // No does not offer a missing export
 
     ProfileChartWindow chart(sampleInput(), ClinicDetails{}, store);
     int printed = 0;
@@ -344,7 +342,7 @@ void ProfileWindowsTest::databaseStore() {
     QVERIFY2(seeded.ok(), qPrintable(seeded.problems.join('\n')));
     data::Store db(folder);
 
-    {   // A paragraph row of our own, spanning two lines.
+    { // A paragraph row of our own, spanning two lines.
         data::RecordSet taff(db, data::DbFile::Interpretation, QStringLiteral("Taff"));
         taff.add();
         taff.set(QStringLiteral("code"), QStringLiteral("zz'q"));
@@ -357,12 +355,13 @@ void ProfileWindowsTest::databaseStore() {
     QVERIFY(data::Clients(db).create(c));
 
     DatabaseInterpretationStore store(db);
-    QCOMPARE(store.paragraph(QStringLiteral("zz'q")), std::optional<QString>(QStringLiteral("first\r\nsecond")));
+    QCOMPARE(store.paragraph(QStringLiteral("zz'q")),
+             std::optional<QString>(QStringLiteral("first\r\nsecond")));
     QVERIFY(!store.paragraph(QStringLiteral("no such key")).has_value());
 
     QString text = QStringLiteral("unchanged");
     QVERIFY(store.loadSaved(QStringLiteral("77"), text));
-    QCOMPARE(text, QString());  // empty until first saved
+    QCOMPARE(text, QString()); // empty until first saved
     QVERIFY(store.save(QStringLiteral("77"), QStringLiteral("a\r\nb")));
     QVERIFY(store.loadSaved(QStringLiteral("77"), text));
     QCOMPARE(text, QStringLiteral("a\r\nb"));

@@ -14,16 +14,16 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "common/windowfixture.h"
 #include "gui/common/appcontext.h"
-#include "scoring/catalogue.h"
-#include "scoring/engine.h"
 #include "gui/main/mainwindow.h"
-#include "gui/scoring/scoringwindow.h"
 #include "gui/profile/profilechartwindow.h"
 #include "gui/profile/profileworksheetwindow.h"
 #include "gui/scoring/scoringowntexts.h"
 #include "gui/scoring/scoringtexts.h"
-#include "common/windowfixture.h"
+#include "gui/scoring/scoringwindow.h"
+#include "scoring/catalogue.h"
+#include "scoring/engine.h"
 
 using namespace zemtal;
 using namespace zemtal::testing;
@@ -33,11 +33,16 @@ using scoringwin::ScoringWindow;
 namespace {
 
 // The summary line's captions and separator.
-const char* const kSummaryCaptions[] = {"کد آزمودني:", "نام:", "نام خانوادگي:", "جنس:", "سن:", "وضعيت تاهل :", "ميزان تحصيلات:"};
+const char* const kSummaryCaptions[] = {
+    "کد آزمودني:", "نام:", "نام خانوادگي:", "جنس:", "سن:", "وضعيت تاهل :", "ميزان تحصيلات:"};
 const char kSummarySep[] = " - ";
 
-const std::array<std::string_view, 5>& statuses() { return kInpatientStatuses; }
-QString status(int i) { return sv(statuses()[i]); }
+const std::array<std::string_view, 5>& statuses() {
+    return kInpatientStatuses;
+}
+QString status(int i) {
+    return sv(statuses()[i]);
+}
 const QString kMale = sv(kSexMale);
 const QString kFemale = sv(kSexFemale);
 
@@ -56,23 +61,30 @@ struct Expected {
 Expected engineQuickScore(WindowFixture& fx, const QString& code, const Inventory& inventory) {
     Expected e;
     const data::Client c = *fx.clients().find(code);
-    e.sheet.client = ClientFields{c.code.toStdString(),      c.firstName.toStdString(), c.lastName.toStdString(),
-                                  c.sex.toStdString(),       c.age.toStdString(),       c.marital.toStdString(),
-                                  c.education.toStdString(), c.group.toStdString(),     c.date.toStdString(),
-                                  c.admition.toStdString()};
+    e.sheet.client = ClientFields{
+        c.code.toStdString(), c.firstName.toStdString(), c.lastName.toStdString(),  c.sex.toStdString(),
+        c.age.toStdString(),  c.marital.toStdString(),   c.education.toStdString(), c.group.toStdString(),
+        c.date.toStdString(), c.admition.toStdString()};
     const auto answers = fx.clients().answers(code);
-    for (int n = 1; n <= kItems; ++n) e.sheet.answer(n) = answers ? answers->items[n - 1].toStdString() : std::string();
+    for (int n = 1; n <= kItems; ++n)
+        e.sheet.answer(n) = answers ? answers->items[n - 1].toStdString() : std::string();
     e.result = quickScore(e.sheet, inventory, e.messages);
     return e;
 }
 
-QLineEdit* field(QWidget* w, const QString& name) { return w->findChild<QLineEdit*>(name); }
+QLineEdit* field(QWidget* w, const QString& name) {
+    return w->findChild<QLineEdit*>(name);
+}
 QString shown(QWidget* w, const QString& name) {
     QLineEdit* e = field(w, name);
     return e ? e->text() : QStringLiteral("<no field %1>").arg(name);
 }
-QPushButton* button(ScoringWindow& w, Command c) { return w.findChild<QPushButton*>(QString::fromLatin1(scoringwin::commandObjectName(c))); }
-bool enabled(ScoringWindow& w, Command c) { return button(w, c)->isEnabled(); }
+QPushButton* button(ScoringWindow& w, Command c) {
+    return w.findChild<QPushButton*>(QString::fromLatin1(scoringwin::commandObjectName(c)));
+}
+bool enabled(ScoringWindow& w, Command c) {
+    return button(w, c)->isEnabled();
+}
 
 void click(ScoringWindow& w, Command c) {
     QPushButton* b = button(w, c);
@@ -91,8 +103,10 @@ void compareSheet(ScoringWindow& w, const ScoreSheet& expected) {
         const QString name = sv(fieldName(static_cast<Field>(i)));
         QCOMPARE(shown(&w, name), q(expected[static_cast<Field>(i)]));
     }
-    for (int n = 1; n <= kItems; ++n) QCOMPARE(shown(&w, QStringLiteral("Txt(%1)").arg(n)), q(expected.answer(n)));
-    for (int i = 0; i < 9; ++i) QCOMPARE(shown(&w, QStringLiteral("TxtXPanel(%1)").arg(i)), q(expected.disclosurePanel[i]));
+    for (int n = 1; n <= kItems; ++n)
+        QCOMPARE(shown(&w, QStringLiteral("Txt(%1)").arg(n)), q(expected.answer(n)));
+    for (int i = 0; i < 9; ++i)
+        QCOMPARE(shown(&w, QStringLiteral("TxtXPanel(%1)").arg(i)), q(expected.disclosurePanel[i]));
     QCOMPARE(w.findChild<QLabel*>("Lblbi")->text(), q(expected.unanswered));
     QLabel* notice = w.findChild<QLabel*>("LblInvalid");
     QCOMPARE(notice->isVisibleTo(&w), expected.invalidNoticeVisible);
@@ -166,9 +180,11 @@ private slots:
         WindowFixture fx;
         Window w(fx);
         for (int i = 0; i < kFieldCount; ++i)
-            QVERIFY2(field(&*w, sv(fieldName(static_cast<Field>(i)))), fieldName(static_cast<Field>(i)).data());
+            QVERIFY2(field(&*w, sv(fieldName(static_cast<Field>(i)))),
+                     fieldName(static_cast<Field>(i)).data());
         for (int n = 1; n <= kItems; ++n) QVERIFY(field(&*w, QStringLiteral("Txt(%1)").arg(n)));
-        for (const char* name : {"Text5", "Combo2", "Combo1", "Text15", "Text6", "Txtadmition", "Combo4", "Lblbi", "Txtid"})
+        for (const char* name :
+             {"Text5", "Combo2", "Combo1", "Text15", "Text6", "Txtadmition", "Combo4", "Lblbi", "Txtid"})
             QVERIFY2(w->findChild<QWidget*>(QString::fromLatin1(name)), name);
         // Captions, byte for byte.
         for (int i = 0; i < scoringwin::kCommandCount; ++i) {
@@ -176,9 +192,10 @@ private slots:
             QCOMPARE(button(*w, c)->text(), u8(scoringwin::commandCaption(c)));
         }
         QCOMPARE(w->windowTitle(), u8(scoringwin::text::kCaption));
-        for (const char* caption : {scoringwin::text::kStageBR, scoringwin::text::kStageAF, scoringwin::text::kStageAF12,
-                                    scoringwin::text::kStageDA, scoringwin::text::kStageDD, scoringwin::text::kStageDC1,
-                                    scoringwin::text::kStageDC2, scoringwin::text::kStageAI}) {
+        for (const char* caption :
+             {scoringwin::text::kStageBR, scoringwin::text::kStageAF, scoringwin::text::kStageAF12,
+              scoringwin::text::kStageDA, scoringwin::text::kStageDD, scoringwin::text::kStageDC1,
+              scoringwin::text::kStageDC2, scoringwin::text::kStageAI}) {
             bool found = false;
             for (QLabel* l : w->findChildren<QLabel*>()) found = found || l->text() == u8(caption);
             QVERIFY2(found, caption);
@@ -186,8 +203,8 @@ private slots:
         // Opening: only select, quick scoring, save, "R" and exit.
         for (int i = 0; i < scoringwin::kCommandCount; ++i) {
             const auto c = static_cast<Command>(i);
-            const bool open = c == Command::SelectClient || c == Command::QuickScore || c == Command::SaveClient || c == Command::DisplayCells ||
-                              c == Command::Exit;
+            const bool open = c == Command::SelectClient || c == Command::QuickScore ||
+                              c == Command::SaveClient || c == Command::DisplayCells || c == Command::Exit;
             QCOMPARE(enabled(*w, c), open);
         }
     }
@@ -198,7 +215,7 @@ private slots:
         QFETCH(int, inpatient);
         QFETCH(int, pattern);
         WindowFixture fx;
-        fx.add("5", kFemale, status(0), Pattern::AllTrue);   // another client first
+        fx.add("5", kFemale, status(0), Pattern::AllTrue); // another client first
         fx.add("12", sex, status(inpatient), Pattern(pattern));
         Window w(fx);
         const Expected expected = engineQuickScore(fx, "12", w.inventory);
@@ -219,8 +236,10 @@ private slots:
         QVERIFY(!cli.isEmpty());
 #endif
         for (auto it = cli.begin(); it != cli.end(); ++it) {
-            if (it.key() == QLatin1String("Lblbi")) QCOMPARE(w->findChild<QLabel*>("Lblbi")->text(), it.value().toString());
-            else QCOMPARE(shown(&*w, it.key()), it.value().toString());
+            if (it.key() == QLatin1String("Lblbi"))
+                QCOMPARE(w->findChild<QLabel*>("Lblbi")->text(), it.value().toString());
+            else
+                QCOMPARE(shown(&*w, it.key()), it.value().toString());
         }
 
         // Quick scoring again clears and gives the same sheet.
@@ -230,7 +249,9 @@ private slots:
         compareSheet(*w, expected.sheet);
     }
 
-    void stepButtonsInOrderMatchQuickScoring_data() { clientTable(); }
+    void stepButtonsInOrderMatchQuickScoring_data() {
+        clientTable();
+    }
     void stepButtonsInOrderMatchQuickScoring() {
         QFETCH(QString, sex);
         QFETCH(int, inpatient);
@@ -272,7 +293,7 @@ private slots:
         QVERIFY(!enabled(*w, Command::ProfileChart));
         for (Command step : scoringwin::kStepCommands) QVERIFY(enabled(*w, step));
         QCOMPARE(shown(&*w, "AF12xSS"), QString());
-        click(*w, Command::Inpatient);   // empty inputs read as 0; under a week adds 8, 10, 4
+        click(*w, Command::Inpatient); // empty inputs read as 0; under a week adds 8, 10, 4
         QCOMPARE(shown(&*w, "AISS"), QStringLiteral("8"));
         QCOMPARE(shown(&*w, "AICC"), QStringLiteral("10"));
         QCOMPARE(shown(&*w, "AIPP"), QStringLiteral("4"));
@@ -288,12 +309,18 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString needCode = u8(scoringwin::text::kNeedCode);
         const QString noClient = u8(scoringwin::text::kNoClient);
-        QTest::newRow("select, code cancelled") << int(Command::SelectClient) << QString() << "notice" << needCode;
-        QTest::newRow("quick, code cancelled") << int(Command::QuickScore) << QString() << "notice" << needCode;
-        QTest::newRow("select, unknown code") << int(Command::SelectClient) << "404" << "notice" << noClient;
-        QTest::newRow("quick, unknown code") << int(Command::QuickScore) << "404" << "notice" << noClient;
-        QTest::newRow("quick, code only in Answer") << int(Command::QuickScore) << "77" << "notice" << noClient;
-        QTest::newRow("quick, codes compared as text") << int(Command::QuickScore) << "01" << "notice" << noClient;
+        QTest::newRow("select, code cancelled")
+            << int(Command::SelectClient) << QString() << "notice" << needCode;
+        QTest::newRow("quick, code cancelled")
+            << int(Command::QuickScore) << QString() << "notice" << needCode;
+        QTest::newRow("select, unknown code") << int(Command::SelectClient) << "404"
+                                              << "notice" << noClient;
+        QTest::newRow("quick, unknown code") << int(Command::QuickScore) << "404"
+                                             << "notice" << noClient;
+        QTest::newRow("quick, code only in Answer") << int(Command::QuickScore) << "77"
+                                                    << "notice" << noClient;
+        QTest::newRow("quick, codes compared as text") << int(Command::QuickScore) << "01"
+                                                       << "notice" << noClient;
     }
     void refusals() {
         QFETCH(int, command);
@@ -328,7 +355,7 @@ private slots:
     // An invalid profile's notice goes when the next code is not found.
     void unknownCodeHidesTheInvalidNotice() {
         WindowFixture fx;
-        fx.add("1", kMale, status(0), Pattern::AllTrue);   // X above 590 with the demo inventory
+        fx.add("1", kMale, status(0), Pattern::AllTrue); // X above 590 with the demo inventory
         Window w(fx);
         clickWithCode(*w, Command::QuickScore, "1");
         QLabel* notice = w->findChild<QLabel*>("LblInvalid");
@@ -351,8 +378,8 @@ private slots:
         clickWithCode(*w, Command::QuickScore, "2");
         QCOMPARE(recordedAfterInput(), QStringList{u8(text::kInpatientMissing)});
         QCOMPARE(ui::Dialogs::recorded().back().kind, MessageKind::Warning);
-        QCOMPARE(shown(&*w, "Text5"), QStringLiteral("2"));   // the client's row is current
-        QCOMPARE(shown(&*w, "BRNN(5)"), before);               // not cleared, nothing scored
+        QCOMPARE(shown(&*w, "Text5"), QStringLiteral("2")); // the client's row is current
+        QCOMPARE(shown(&*w, "BRNN(5)"), before);            // not cleared, nothing scored
         // The previous client's profile cannot be opened under this client's name.
         QVERIFY(!enabled(*w, Command::ProfileWorksheet));
         QVERIFY(!enabled(*w, Command::ProfileChart));
@@ -392,12 +419,14 @@ private slots:
         clickWithCode(*w, Command::SelectClient, "9");
         QString list;
         for (int n = 1; n <= kItems; ++n) list += QStringLiteral(" %1  ").arg(n);
-        QCOMPARE(recordedAfterInput(), QStringList{u8(text::kUnansweredHead) + QStringLiteral("\r\n\r\n") + list});
+        QCOMPARE(recordedAfterInput(),
+                 QStringList{u8(text::kUnansweredHead) + QStringLiteral("\r\n\r\n") + list});
         QCOMPARE(ui::Dialogs::recorded().back().kind, MessageKind::Warning);
         QCOMPARE(w->findChild<QLabel*>("Lblbi")->text(), QStringLiteral("175"));
 
         clickWithCode(*w, Command::QuickScore, "9");
-        for (int pos = 0; pos < kWorksheetScales; ++pos) QCOMPARE(shown(&*w, sv(fieldName(rawField(pos)))), QStringLiteral("0"));
+        for (int pos = 0; pos < kWorksheetScales; ++pos)
+            QCOMPARE(shown(&*w, sv(fieldName(rawField(pos)))), QStringLiteral("0"));
         QVERIFY(!shown(&*w, "BRNN(24)").isEmpty());
         QVERIFY(enabled(*w, Command::ProfileWorksheet));
         QVERIFY(enabled(*w, Command::ProfileChart));
@@ -419,26 +448,25 @@ private slots:
         Window w(fx);
         auto* combo = w->findChild<QComboBox*>("Combo4");
         auto* edit = field(&*w, "Txtadmition");
-        QCOMPARE(combo->currentText(), QString());    // no client yet: no status shown
+        QCOMPARE(combo->currentText(), QString()); // no client yet: no status shown
         clickWithCode(*w, Command::SelectClient, "4");
-        QCOMPARE(combo->currentText(), status(3));   // loading the client
+        QCOMPARE(combo->currentText(), status(3)); // loading the client
 
-        combo->setCurrentIndex(1);                     // picking an entry
+        combo->setCurrentIndex(1); // picking an entry
         QCOMPARE(edit->text(), status(1));
         QCOMPARE(q(w->session().sheet().client.admition), status(1));
 
-        combo->lineEdit()->clear();                    // typing in the list
+        combo->lineEdit()->clear(); // typing in the list
         QTest::keyClicks(combo->lineEdit(), "xy");
         QCOMPARE(edit->text(), QStringLiteral("xy"));
 
-        edit->clear();                                 // the field emptied: the list shows none
+        edit->clear(); // the field emptied: the list shows none
         QCOMPARE(combo->currentText(), QString());
-        QTest::keyClicks(edit, "ab");                  // typing in the field
+        QTest::keyClicks(edit, "ab"); // typing in the field
         QCOMPARE(combo->currentText(), QStringLiteral("ab"));
         edit->setText(status(4));
         QCOMPARE(combo->currentText(), status(4));
         QCOMPARE(combo->currentIndex(), 4);
-
     }
 
     // Save changes writes the identity fields of the client shown, and nothing else.
@@ -461,7 +489,7 @@ private slots:
         QCOMPARE(saved.admition, status(2));
         QCOMPARE(saved.interpretation, u8("تفسير تازه"));
         QCOMPARE(saved.time, QStringLiteral("09:30:00"));
-        QCOMPARE(fx.clients().find("7")->firstName, u8("سارا"));   // no other row touched
+        QCOMPARE(fx.clients().find("7")->firstName, u8("سارا")); // no other row touched
     }
 
     void failedSaveIsReportedWithoutSuccess() {
@@ -469,7 +497,8 @@ private slots:
         fx.add("6", kMale, status(0), Pattern::Sample);
         Window w(fx);
         clickWithCode(*w, Command::SelectClient, "6");
-        fx.exec("CREATE TRIGGER refuse BEFORE UPDATE ON \"IDE\" BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+        fx.exec(
+            "CREATE TRIGGER refuse BEFORE UPDATE ON \"IDE\" BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
         QTest::keyClicks(field(&*w, "TxtLName"), "Z");
         ui::Dialogs::clearRecorded();
         click(*w, Command::SaveClient);
@@ -533,13 +562,13 @@ private slots:
         QCOMPARE(w->summaryLine(), expectedLine);
         QCOMPARE(shown(&*w, "Txtid"), expectedLine);
         QCOMPARE(opened.count(), 0);
-        QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));   // no border while captured
-        click(*w, worksheet ? Command::ProfileChart : Command::ProfileWorksheet);     // one capture at a time
+        QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));              // no border while captured
+        click(*w, worksheet ? Command::ProfileChart : Command::ProfileWorksheet); // one capture at a time
 
         QVERIFY(opened.wait(5000));
         QVERIFY(clock.elapsed() >= ScoringWindow::kCaptureDelayMs);
         QVERIFY(!w->capturedImage().isNull());
-        QVERIFY(!w->windowFlags().testFlag(Qt::FramelessWindowHint));   // border restored
+        QVERIFY(!w->windowFlags().testFlag(Qt::FramelessWindowHint)); // border restored
         QTest::qWait(ScoringWindow::kCaptureDelayMs + 200);
         QCOMPARE(opened.count(), 1);
 
