@@ -11,6 +11,7 @@ using Args = std::vector<std::string>;
 int runScore(const Args& args);
 int runBatch(const Args& args);
 int runCheckInventory(const Args& args);
+int runReport(const Args& args); // cmd_report.cpp
 
 // Exit statuses shared by the commands.
 inline constexpr int kExitOk = 0;

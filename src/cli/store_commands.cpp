@@ -357,6 +357,14 @@ private:
 
 } // namespace
 
+std::optional<data::Store> openStoreFor(const Options& options, const char* command) {
+    return openStore(options, command);
+}
+
+void loadStoredSheet(const data::Client& client, const data::AnswerSheet& answers, ScoreSheet& sheet) {
+    loadSheet(client, answers, sheet);
+}
+
 long exportClients(const data::Store& store, const Inventory& inventory, std::FILE* out, QString* error) {
     Writer w(out);
     QStringList header = data::tableLayout(data::DbFile::Main, QStringLiteral("IDE"))->fields;

@@ -4,10 +4,14 @@
 // name and returns the exit status.
 #include <QString>
 #include <cstdio>
+#include <optional>
 
 #include "cli/commands.h"
+#include "cli/options.h"
+#include "data/clients.h"
 #include "data/store.h"
 #include "scoring/inventory.h"
+#include "scoring/scoresheet.h"
 
 namespace zemtal::cli {
 
@@ -19,6 +23,12 @@ int runDate(const Args& args);    // date [YYYY-MM-DD ...] [--form N]
 int runScoreStored(const Args& args);
 // score: with --code CODE runScoreStored, otherwise runScore (cmd_score_code.cpp).
 int runScoreCommand(const Args& args);
+
+// The data folder of --data-dir (created and seeded on first use, its files checked);
+// problems are printed on standard error naming `command`.
+std::optional<data::Store> openStoreFor(const Options& options, const char* command);
+// A stored client's row and answers on a fresh score sheet.
+void loadStoredSheet(const data::Client& client, const data::AnswerSheet& answers, ScoreSheet& sheet);
 
 // Writes every client (identity fields, answers, final row and verdict) as CSV. Returns
 // the number of clients written, or -1 with *error set.

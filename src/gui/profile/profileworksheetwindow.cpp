@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "gui/profile/canvas.h"
-#include "gui/profile/geometry.h"
+#include "reports/profilegeometry.h"
 #include "gui/profile/interpretation.h"
 #include "gui/profile/interpretationpanel.h"
 #include "gui/profile/profiletexts.h"

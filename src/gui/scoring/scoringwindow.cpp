@@ -27,7 +27,7 @@
 #include "gui/common/windowopeners.h"
 #include "gui/profile/interpretationdb.h"
 #include "gui/profile/profilechartwindow.h"
-#include "gui/profile/profileinput.h"
+#include "reports/profileinput.h"
 #include "gui/profile/profileworksheetwindow.h"
 #include "gui/scoring/scoringowntexts.h"
 #include "gui/scoring/scoringtexts.h"
