@@ -63,6 +63,8 @@ public:
     QImage pageImage(int index, int width) const;
 
     const QStringList& warnings() const { return warnings_; }
+    const ReportRequest& request() const { return request_; }
+    const ReportSources& sources() const { return sources_; }
     const ReportTemplate& layout() const { return layout_; }
     // The fill Memo1 was painted with.
     QColor memo1Fill() const;
