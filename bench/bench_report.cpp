@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
             times.push_back(t.nsecsElapsed() / 1e6);
             pages = report.pageCount();
         }
-        std::printf("%-34s %6.1f ms %6.1f ms %6d\n", c.name, median(times), *std::max_element(times.begin(), times.end()),
-                    pages);
+        std::printf("%-34s %6.1f ms %6.1f ms %6d\n", c.name, median(times),
+                    *std::max_element(times.begin(), times.end()), pages);
     }
     std::printf("goal: under 300 ms for one page\n");
     return 0;

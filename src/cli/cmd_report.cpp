@@ -1,5 +1,5 @@
-// zemtal2-cli report: a stored client's printed report as PDF (or the Word document as
-// .docx), rendered without windows.
+// zemtal2-cli report: a stored client's printed report as PDF, or the Word export's
+// document as .docx, made without windows.
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -23,6 +23,7 @@ namespace {
 const char* const kReportHelp =
     "Usage: zemtal2-cli report --code CODE -o FILE.pdf [--chart worksheet|chart]\n"
     "                          [--data-dir DIR] [--inventory DIR]\n"
+    "       zemtal2-cli report --code CODE -o FILE.docx [--data-dir DIR] [--inventory DIR]\n"
     "\n"
     "Quick-scores the stored client with this code and writes the printed report: the\n"
     "profile page (the worksheet by default, or the bar chart with --chart chart), the\n"
@@ -31,8 +32,11 @@ const char* const kReportHelp =
     "the built-in layout when it is missing or malformed, with a note). The file is\n"
     "written complete under a temporary name and renamed; an existing file is replaced.\n"
     "There is no scoring-window picture: no window is opened.\n"
+    "With a .docx file name it writes the Word export's document instead: the worksheet as\n"
+    "a picture, the client's identity line and the saved interpretation, right to left and\n"
+    "justified.\n"
     "\n"
-    "  -o FILE.pdf      the report as PDF\n"
+    "  -o FILE          FILE.pdf: the printed report; FILE.docx: the Word document\n"
     "  --chart KIND     worksheet (default) or chart\n"
     "  --data-dir DIR   data folder (default: $ZEMTAL2_DATA_DIR, else ~/.local/share/ZEMTAL-II)\n"
     "  --inventory DIR  inventory folder (default: inventory/ in the data folder)\n"
@@ -84,8 +88,13 @@ int runReport(const Args& args) {
     }
     const QString output = q(o.value("-o"));
     const QString suffix = QFileInfo(output).suffix().toLower();
-    if (suffix != QLatin1String("pdf")) {
-        fail(QStringLiteral("%1: the file name must end in .pdf").arg(output));
+    const bool word = suffix == QLatin1String("docx");
+    if (suffix != QLatin1String("pdf") && !word) {
+        fail(QStringLiteral("%1: the file name must end in .pdf or .docx").arg(output));
+        return kExitFailure;
+    }
+    if (word && chart != "worksheet") {
+        fail(QStringLiteral("the Word document holds the worksheet: --chart chart goes with .pdf only"));
         return kExitFailure;
     }
 
@@ -115,6 +124,16 @@ int runReport(const Args& args) {
             reports::seedTemplate(store->folder().path(QString::fromLatin1(data::kReportTemplateFile)));
         !e.isEmpty())
         fail(QStringLiteral("note: the report template could not be created: ") + e);
+
+    if (word) {
+        const reports::WordDocument doc =
+            reports::wordDocument(input, reports::savedInterpretation(*store, code), Qt::white);
+        if (const QString e = reports::writeDocx(doc, output); !e.isEmpty()) {
+            fail(e);
+            return kExitFailure;
+        }
+        return kExitOk;
+    }
 
     reports::ReportRequest request;
     request.title = reports::reportTitle();

@@ -6,6 +6,8 @@
 #include "data/datafolder.h"
 #include "data/settings.h"
 #include "data/store.h"
+#include "reports/docxwriter.h"
+#include "reports/fonts.h"
 #include "reports/pagepaint.h"
 #include "reports/pagetexts.h"
 #include "reports/profilegeometry.h"
@@ -72,6 +74,17 @@ VectorPage vectorPage(const profile::WorksheetPage& page) {
 VectorPage vectorPage(const profile::ChartPage& page) {
     return {QRectF(0, 0, profile::geom::kChartWidth, profile::geom::kChartHeight),
             [page](QPainter& p) { profile::paintChart(p, page); }};
+}
+
+WordDocument wordDocument(const profile::ProfileInput& input, const QString& interpretation,
+                          const QColor& windowColour) {
+    WordDocument doc;
+    // About 250 dpi across the text width of an A4 page.
+    doc.picture = renderPage(vectorPage(printedWorksheet(input, windowColour)), 1600);
+    doc.identityLine = profile::identityLine(input);
+    doc.interpretation = interpretation;
+    doc.font = persianFamily();
+    return doc;
 }
 
 QImage renderPage(const VectorPage& page, int width) {

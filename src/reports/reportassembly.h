@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "reports/chartpage.h"
+#include "reports/docxwriter.h"
 #include "reports/profileinput.h"
 #include "reports/report.h"
 #include "reports/worksheetpage.h"
@@ -38,6 +39,11 @@ profile::ChartPage printedChart(const profile::ProfileInput& input, const profil
 // The pages painted as vectors (copies: the window may close while the report is open).
 VectorPage vectorPage(const profile::WorksheetPage& page);
 VectorPage vectorPage(const profile::ChartPage& page);
+
+// The Word export's document for the client: the prepared worksheet as a picture, the
+// identity line and the saved interpretation, in the Persian font.
+WordDocument wordDocument(const profile::ProfileInput& input, const QString& interpretation,
+                          const QColor& windowColour);
 
 // A vector page as a picture `width` pixels wide (the Word export, window-free captures).
 QImage renderPage(const VectorPage& page, int width);

@@ -35,16 +35,23 @@ inline QString pdfText(const QString& pdf, int first = 0, int last = 0) {
     if (last > 0) args << QStringLiteral("-l") << QString::number(last);
     args << pdf << QStringLiteral("-");
     QString text = runTool(QStringLiteral("pdftotext"), args).normalized(QString::NormalizationForm_KC);
-    static const QRegularExpression marks(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]"));
+    // LibreOffice justifies Arabic script with kashidas, which come back as tatweel or "#".
+    static const QRegularExpression marks(
+        QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{0640}#]"));
     return text.remove(marks);
 }
 
 // The words of `expected` (two letters or more) that the text lacks.
 inline QStringList missingWords(const QString& text, const QString& expected) {
     QStringList missing;
-    const QString haystack = text.normalized(QString::NormalizationForm_KC);
+    // The lam-alef ligature comes back in either order of its two letters.
+    const auto canonical = [](QString s) {
+        return s.normalized(QString::NormalizationForm_KC)
+            .replace(QString::fromUtf8("ال"), QString::fromUtf8("لا"));
+    };
+    const QString haystack = canonical(text);
     static const QRegularExpression separators(QStringLiteral("[^\\p{L}\\p{N}]+"));
-    for (const QString& word : expected.normalized(QString::NormalizationForm_KC).split(separators))
+    for (const QString& word : canonical(expected).split(separators))
         if (word.size() >= 2 && !haystack.contains(word)) missing << word;
     return missing;
 }

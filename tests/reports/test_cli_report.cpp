@@ -8,6 +8,7 @@
 #include "data/clients.h"
 #include "data/datafolder.h"
 #include "data/store.h"
+#include "docxtools.h"
 #include "pdftools.h"
 #include "reports/pagetexts.h"
 #include "reports/profileinput.h"
@@ -50,6 +51,7 @@ private slots:
     void cleanupTestCase() { store_.reset(); }
     void writesTheStoredClientsReport_data();
     void writesTheStoredClientsReport();
+    void writesTheWordDocument();
     void refusals_data();
     void refusals();
 
@@ -124,6 +126,30 @@ void CliReportTest::writesTheStoredClientsReport() {
         QVERIFY2(missingWords(text, expected).isEmpty(), qPrintable(missingWords(text, expected).join(' ')));
 }
 
+void CliReportTest::writesTheWordDocument() {
+    const QString path = dir_.filePath(QStringLiteral("zem-ii-31.docx"));
+    const Run r = cli({QStringLiteral("report"), QStringLiteral("--code"), QStringLiteral("31"),
+                       QStringLiteral("-o"), path, QStringLiteral("--data-dir"), data_});
+    QVERIFY2(r.exit == 0, qPrintable(r.err));
+    const QJsonObject doc = readDocx(path);
+    QStringList texts;
+    for (const QJsonValue& p : doc.value(QStringLiteral("paragraphs")).toArray())
+        texts << p.toObject().value(QStringLiteral("text")).toString();
+    const data::Client c = *data::Clients(*store_).find(QStringLiteral("31"));
+    profile::ProfileInput in;
+    in.code = c.code;
+    in.firstName = c.firstName;
+    in.lastName = c.lastName;
+    in.sex = c.sex;
+    in.age = c.age;
+    in.marital = c.marital;
+    in.education = c.education;
+    in.admition = c.admition;
+    QCOMPARE(texts, (QStringList{QString(), QString(), QString(), profile::identityLine(in), QString()} +
+                     u8(kSaved).split(QStringLiteral("\r\n"))));
+    QCOMPARE(doc.value(QStringLiteral("pictures")).toArray().size(), 1);
+}
+
 void CliReportTest::refusals_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exit");
@@ -143,7 +169,11 @@ void CliReportTest::refusals_data() {
                                << 1 << QStringLiteral("worksheet or chart");
     QTest::newRow("other format") << QStringList{QStringLiteral("--code"), QStringLiteral("31"),
                                                  QStringLiteral("-o"), QStringLiteral("refused.txt")}
-                                  << 1 << QStringLiteral("must end in");
+                                  << 1 << QStringLiteral("must end in .pdf or .docx");
+    QTest::newRow("chart as Word") << QStringList{QStringLiteral("--code"),  QStringLiteral("31"),
+                                                  QStringLiteral("-o"),      QStringLiteral("refused.docx"),
+                                                  QStringLiteral("--chart"), QStringLiteral("chart")}
+                                   << 1 << QStringLiteral("--chart chart goes with .pdf only");
 }
 
 void CliReportTest::refusals() {
@@ -157,6 +187,7 @@ void CliReportTest::refusals() {
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("refused.pdf"))));
     QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("refused.txt"))));
+    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("refused.docx"))));
 
     const Run help = cli({QStringLiteral("report"), QStringLiteral("--help")});
     QCOMPARE(help.exit, 0);

@@ -1,8 +1,11 @@
 #include "gui/report/reportflows.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QPalette>
 #include <QPointer>
+#include <QUrl>
 
 #include "data/store.h"
 #include "gui/common/dialogs.h"
@@ -11,6 +14,7 @@
 #include "gui/report/pagepreparation.h"
 #include "gui/report/reportpreviewwindow.h"
 #include "gui/report/reporttexts.h"
+#include "reports/docxwriter.h"
 #include "reports/reportassembly.h"
 
 namespace zemtal::report {
@@ -35,7 +39,46 @@ reports::ReportSources sourcesFor(const data::Store& store, const profile::Profi
     return s;
 }
 
+DocumentOpener& opener() {
+    static DocumentOpener open = [](const QString& path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
+    return open;
+}
+
 } // namespace
+
+void setDocumentOpener(DocumentOpener o) {
+    opener() = o ? std::move(o)
+                 : [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+}
+
+void exportWorksheetToWord(profile::ProfileWorksheetWindow* window, const data::Store& store) {
+    QPointer<profile::ProfileWorksheetWindow> w(window);
+    const data::Store* st = &store;
+    captureWorksheet(window, [w, st](const QImage& capture) {
+        if (!w) return;
+        const profile::ProfileInput& input = w->input();
+        reports::WordDocument doc =
+            reports::wordDocument(input, reports::savedInterpretation(*st, input.code), windowColour());
+        if (doc.picture.isNull()) doc.picture = capture; // the capture is the fallback
+        const QString path =
+            chooseSaveFile(w, t(text::kSaveWordTitle), documentName(input.code) + QStringLiteral(".docx"),
+                           t(text::kWordFilter), QStringLiteral("docx"));
+        if (path.isEmpty()) return;
+        if (const QString error = reports::writeDocx(doc, path); !error.isEmpty()) {
+            ui::Dialogs::error(w, t(text::kErrorTitle), t(text::kWordFailed) + QLatin1Char('\n') + error);
+            return;
+        }
+        rememberExportFolder(path);
+        const QString crlf = QStringLiteral("\r\n");
+        ui::Dialogs::message(w, MessageKind::Information, QString::fromUtf8(kMessageTitle),
+                             t(text::kWordDoneHead) + crlf.repeated(4) + t(text::kWordDoneTail));
+        if (!opener()(path))
+            ui::Dialogs::message(w, MessageKind::Warning, QString::fromUtf8(kMessageTitle),
+                                 t(text::kOpenFailed) + QLatin1Char('\n') + QDir::toNativeSeparators(path));
+    });
+}
 
 QWidget* showReport(const reports::ReportRequest& request, const reports::ReportSources& sources,
                     const QString& name, QWidget* parent) {
@@ -87,6 +130,8 @@ void printChart(profile::ProfileChartWindow* window, const data::Store& store) {
 void attachReportCommands(profile::ProfileWorksheetWindow* window, const data::Store& store) {
     QObject::connect(window, &profile::ProfileWorksheetWindow::printRequested, window,
                      [window, &store] { printWorksheet(window, store); });
+    QObject::connect(window, &profile::ProfileWorksheetWindow::wordExportRequested, window,
+                     [window, &store] { exportWorksheetToWord(window, store); });
 }
 
 void attachReportCommands(profile::ProfileChartWindow* window, const data::Store& store) {

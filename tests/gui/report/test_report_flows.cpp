@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include "common/windowfixture.h"
+#include "docxtools.h"
 #include "gui/profile/interpretationdb.h"
 #include "gui/profile/interpretationpanel.h"
 #include "gui/profile/profilechartwindow.h"
@@ -73,7 +74,19 @@ class ReportFlowsTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init() { report::ReportPreviewWindow::setPrinterChooser({}); }
+    void init() {
+        report::ReportPreviewWindow::setPrinterChooser({});
+        report::setDocumentOpener([this](const QString& path) {
+            opened_ << path;
+            return true;
+        });
+        opened_.clear();
+    }
+
+private:
+    QStringList opened_;
+
+private slots:
     void worksheetPrintsTheSavedInterpretationThenCloses();
     void chartClosesBeforeItsReport();
     void emptySavedInterpretationStillGivesAReport();
@@ -82,11 +95,14 @@ private slots:
     void saveAsPdf_data();
     void saveAsPdf();
     void printThroughThePrintDialog();
+    void wordExportWritesTheSavedTextWhereTheUserChose();
+    void wordExportFailureIsReported();
 };
 
 void ReportFlowsTest::worksheetPrintsTheSavedInterpretationThenCloses() {
     Fixture f;
-    QPointer<profile::ProfileWorksheetWindow> w = new profile::ProfileWorksheetWindow(f.input, f.interpretations, &f.scoring);
+    QPointer<profile::ProfileWorksheetWindow> w =
+        new profile::ProfileWorksheetWindow(f.input, f.interpretations, &f.scoring);
     w->setAttribute(Qt::WA_DeleteOnClose);
     report::attachReportCommands(w, *f.store);
     w->show();
@@ -120,8 +136,8 @@ void ReportFlowsTest::worksheetPrintsTheSavedInterpretationThenCloses() {
 
 void ReportFlowsTest::chartClosesBeforeItsReport() {
     Fixture f;
-    QPointer<profile::ProfileChartWindow> w =
-        new profile::ProfileChartWindow(f.input, reports::clinicDetails(*f.store), f.interpretations, &f.scoring);
+    QPointer<profile::ProfileChartWindow> w = new profile::ProfileChartWindow(
+        f.input, reports::clinicDetails(*f.store), f.interpretations, &f.scoring);
     w->setAttribute(Qt::WA_DeleteOnClose);
     report::attachReportCommands(w, *f.store);
     w->show();
@@ -164,12 +180,14 @@ void ReportFlowsTest::templateProblemIsSaidBeforeThePreview() {
     t.close();
     reports::ReportRequest request;
     request.interpretation = QStringLiteral("x");
-    QWidget* preview = report::showReport(request, reports::reportSources(*f.store, f.input), QStringLiteral("zem-ii-12"), &f.scoring);
+    QWidget* preview = report::showReport(request, reports::reportSources(*f.store, f.input),
+                                          QStringLiteral("zem-ii-12"), &f.scoring);
     QVERIFY(preview->isVisible());
     QCOMPARE(Dialogs::recorded().size(), size_t(1));
     const ui::Recorded& said = Dialogs::recorded().front();
     QCOMPARE(said.kind, MessageKind::Warning);
-    QVERIFY2(said.text.contains(QStringLiteral("ZEMTAL-2.fr3:2: expected x y width height")), qPrintable(said.text));
+    QVERIFY2(said.text.contains(QStringLiteral("ZEMTAL-2.fr3:2: expected x y width height")),
+             qPrintable(said.text));
     QVERIFY2(said.text.contains(QLatin1String(data::kLogoFile)), qPrintable(said.text)); // no logo chosen yet
 }
 
@@ -289,6 +307,93 @@ void ReportFlowsTest::printThroughThePrintDialog() {
     button(&preview, "CmdPrintReport")->click();
     QCOMPARE(Dialogs::recorded().size(), size_t(1));
     QCOMPARE(Dialogs::recorded().back().what, QStringLiteral("error"));
+}
+
+namespace {
+
+QStringList docxTexts(const QString& path) {
+    QStringList out;
+    for (const QJsonValue& p : readDocx(path).value(QStringLiteral("paragraphs")).toArray())
+        out << p.toObject().value(QStringLiteral("text")).toString();
+    return out;
+}
+
+} // namespace
+
+void ReportFlowsTest::wordExportWritesTheSavedTextWhereTheUserChose() {
+    Fixture f;
+    QPointer<profile::ProfileWorksheetWindow> w =
+        new profile::ProfileWorksheetWindow(f.input, f.interpretations, &f.scoring);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    report::attachReportCommands(w, *f.store);
+    w->show();
+    QVERIFY(button(w, "CmdWord")->isEnabled());
+    w->interpretation()->setText(QStringLiteral("typed but never saved"));
+
+    const QString folder = f.temp.filePath(QStringLiteral("documents"));
+    QVERIFY(QDir().mkpath(folder));
+    report::rememberExportFolder(folder + QStringLiteral("/earlier.pdf"));
+    const QString path = folder + QStringLiteral("/zem-ii-12.docx");
+    Dialogs::pushAnswer(path);
+    button(w, "CmdWord")->click();
+    QVERIFY(!button(w, "CmdWord")->isVisible()); // the same preparation as printing
+    QVERIFY(!w->page().showTitle);
+    QTRY_VERIFY(!opened_.isEmpty());
+    QVERIFY(w && w->isVisible()); // the worksheet stays open, restored
+    QVERIFY(button(w, "CmdWord")->isVisible());
+    QVERIFY(w->page().showTitle);
+
+    const auto& said = Dialogs::recorded();
+    QCOMPARE(said.front().what, QStringLiteral("save-file"));
+    QCOMPARE(said.front().text, path); // proposed in the folder used last
+    QCOMPARE(said.back().what, QStringLiteral("message"));
+    QCOMPARE(said.back().kind, MessageKind::Information);
+    QCOMPARE(said.back().title, u8("پيام"));
+    QCOMPARE(said.back().text, u8(": فايل شما") + QStringLiteral("\r\n\r\n\r\n\r\n") + u8(". ساخته شد"));
+    QCOMPARE(opened_, QStringList{path});
+    QCOMPARE(docxTexts(path), (QStringList{QString(), QString(), QString(), profile::identityLine(f.input),
+                                           QString(), u8("متن تفسير ذخيره شده"), u8("خط دوم")}));
+
+    // A second export to the same name: replaced only after the user confirmed it.
+    QVERIFY(f.clients().saveInterpretation(QStringLiteral("12"), QString()));
+    for (const bool confirm : {false, true}) {
+        Dialogs::clearRecorded();
+        opened_.clear();
+        Dialogs::pushAnswer(path);
+        Dialogs::pushAnswer(confirm);
+        button(w, "CmdWord")->click();
+        QTRY_VERIFY(Dialogs::recorded().size() >= 2);
+        QCOMPARE(Dialogs::recorded()[1].what, QStringLiteral("question"));
+        if (confirm) QTRY_VERIFY(!opened_.isEmpty());
+        QCOMPARE(opened_.isEmpty(), !confirm);
+        // Declined: the first document is untouched; confirmed: the empty interpretation
+        // gives the picture and the identity line only.
+        QCOMPARE(docxTexts(path).size(), confirm ? 4 : 7);
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("zem-ii-12.docx")});
+}
+
+void ReportFlowsTest::wordExportFailureIsReported() {
+    Fixture f;
+    auto* w = new profile::ProfileWorksheetWindow(f.input, f.interpretations, &f.scoring);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    report::attachReportCommands(w, *f.store);
+    w->show();
+    // Cancelled chooser: nothing written, nothing said.
+    Dialogs::pushAnswer(QString());
+    button(w, "CmdWord")->click();
+    QTRY_VERIFY(!Dialogs::recorded().empty());
+    QTRY_VERIFY(button(w, "CmdWord")->isVisible());
+    QCOMPARE(Dialogs::recorded().size(), size_t(1));
+
+    Dialogs::clearRecorded();
+    Dialogs::pushAnswer(f.temp.filePath(QStringLiteral("missing/zem-ii-12.docx")));
+    button(w, "CmdWord")->click();
+    QTRY_VERIFY(Dialogs::recorded().size() >= 2);
+    QCOMPARE(Dialogs::recorded().back().what, QStringLiteral("error"));
+    QVERIFY(Dialogs::recordedTexts().filter(u8("ساخته شد")).isEmpty());
+    QVERIFY(opened_.isEmpty());
+    QVERIFY(!QFile::exists(f.temp.filePath(QStringLiteral("missing/zem-ii-12.docx"))));
 }
 
 QTEST_MAIN(ReportFlowsTest)
