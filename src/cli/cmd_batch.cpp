@@ -72,21 +72,12 @@ void appendRow(std::string& out, std::string_view code, const ScoreSheet& sheet,
 } // namespace
 
 int runBatch(const Args& args) {
+    const std::string command = "batch";
     Options options;
-    std::string error;
-    if (!parseOptions(args, {{"--inventory", "--data-dir", "-o", "--output"}, {"--help", "-h"}}, options,
-                      error)) {
-        std::fprintf(stderr, "zemtal2-cli batch: %s\n\n%s", error.c_str(), kHelp);
-        return kExitFailure;
-    }
-    if (options.has("--help") || options.has("-h")) {
-        std::fputs(kHelp, stdout);
-        return kExitOk;
-    }
-    if (options.positional.size() > 1) {
-        std::fprintf(stderr, "zemtal2-cli batch: one input file at most\n\n%s", kHelp);
-        return kExitFailure;
-    }
+    if (const auto done = parseCommand(args, {{"--inventory", "--data-dir", "-o", "--output"}, {}}, command,
+                                       kHelp, options))
+        return *done;
+    if (options.positional.size() > 1) return usageError(command, "one input file at most", kHelp);
     const auto inventory = loadInventoryReporting(inventoryFolder(options));
     if (!inventory) return kExitFailure;
 
