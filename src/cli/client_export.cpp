@@ -9,7 +9,7 @@
 #include "cli/score_output.h"
 #include "cli/store_access.h"
 #include "data/clients.h"
-#include "data/csv.h"
+#include "scoring/csv.h"
 #include "scoring/engine.h"
 
 namespace zemtal::cli {
@@ -20,8 +20,8 @@ class Writer {
 public:
     explicit Writer(std::FILE* out) : out_(out) { buffer_.reserve(1 << 20); }
     ~Writer() { flush(); }
-    void add(const QString& line) {
-        buffer_ += line.toUtf8();
+    void add(const std::string& line) {
+        buffer_.append(line.data(), qsizetype(line.size()));
         buffer_ += '\n';
         if (buffer_.size() > (1 << 20)) flush();
     }
@@ -40,6 +40,17 @@ private:
     bool ok_ = true;
 };
 
+// One CSV line of the fields.
+std::string csvLine(const QStringList& fields) {
+    std::string line;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i) line += ',';
+        const QByteArray f = fields[i].toUtf8();
+        appendCsvField(line, std::string_view(f.constData(), std::size_t(f.size())));
+    }
+    return line;
+}
+
 } // namespace
 
 long exportClients(const data::Store& store, const Inventory& inventory, std::FILE* out, QString* error) {
@@ -49,7 +60,7 @@ long exportClients(const data::Store& store, const Inventory& inventory, std::FI
     for (int n = 1; n <= data::kItemCount; ++n) header << QString::number(n);
     for (int i = 0; i < 25; ++i) header << fromView(fieldName(finalField(i)));
     header << QStringLiteral("Status");
-    w.add(data::csvRow(header));
+    w.add(csvLine(header));
     long count = 0;
     const data::Result r = data::Clients(store).forEach([&](const data::Clients::Row& row) {
         const data::Client& c = row.client;
@@ -62,7 +73,7 @@ long exportClients(const data::Store& store, const Inventory& inventory, std::FI
         const QuickScoreResult result = quickScore(sheet, inventory, sink);
         for (int i = 0; i < 25; ++i) fields << (result.refused ? QString() : fromStd(sheet[finalField(i)]));
         fields << (result.refused ? QStringLiteral("refused") : fromView(verdictText(result.verdict)));
-        w.add(data::csvRow(fields));
+        w.add(csvLine(fields));
         ++count;
         return w.ok();
     });

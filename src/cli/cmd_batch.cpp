@@ -2,10 +2,10 @@
 // row so that memory does not grow with the input.
 #include "cli/client_input.h"
 #include "cli/commands.h"
-#include "cli/csv_stream.h"
 #include "cli/inventory_folder.h"
 #include "cli/options.h"
 #include "cli/score_output.h"
+#include "scoring/csv.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -43,9 +43,7 @@ constexpr const char* kOutputHeader =
 
 bool headerMatches(const std::vector<std::string_view>& fields) {
     if (fields.size() != static_cast<std::size_t>(kColumns)) return false;
-    std::string_view first = fields[0];
-    if (first.substr(0, 3) == "\xEF\xBB\xBF") first.remove_prefix(3);
-    if (first != "code" || fields[1] != "sex" || fields[2] != "inpatient") return false;
+    if (fields[0] != "code" || fields[1] != "sex" || fields[2] != "inpatient") return false;
     for (int n = 1; n <= kItems; ++n)
         if (fields[static_cast<std::size_t>(n + 2)] != std::to_string(n)) return false;
     return true;
