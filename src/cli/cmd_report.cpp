@@ -8,7 +8,7 @@
 #include "cli/commands.h"
 #include "cli/inventory_folder.h"
 #include "cli/options.h"
-#include "cli/store_commands.h"
+#include "cli/store_access.h"
 #include "data/clients.h"
 #include "reports/report.h"
 #include "reports/reportassembly.h"
@@ -44,14 +44,6 @@ const char* const kReportHelp =
     "Exit status: 0 written; 1 bad usage, unknown client, unreadable inventory or a file\n"
     "that could not be written; 2 refused (empty inpatient status: nothing scored).\n";
 
-void fail(const QString& message) {
-    std::fprintf(stderr, "zemtal2-cli report: %s\n", message.toUtf8().constData());
-}
-
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 // The offscreen platform unless the caller chose one: no display is needed.
 struct OffscreenApplication {
     int argc = 1;
@@ -67,55 +59,50 @@ struct OffscreenApplication {
 } // namespace
 
 int runReport(const Args& args) {
+    const std::string command = "report";
     Options o;
-    std::string error;
-    if (!parseOptions(args, {{"--code", "-o", "--chart", "--data-dir", "--inventory"}, {"--help", "-h"}}, o,
-                      error)) {
-        std::fprintf(stderr, "zemtal2-cli report: %s\n\n%s", error.c_str(), kReportHelp);
-        return kExitFailure;
-    }
-    if (o.has("--help") || o.has("-h")) {
-        std::fputs(kReportHelp, stdout);
-        return kExitOk;
-    }
+    if (const auto done = parseCommand(args, {{"--code", "-o", "--chart", "--data-dir", "--inventory"}, {}},
+                                       command, kReportHelp, o))
+        return *done;
     const std::string chart = o.hasValue("--chart") ? o.value("--chart") : std::string("worksheet");
     if (!o.positional.empty() || !o.hasValue("--code") || !o.hasValue("-o") ||
         (chart != "worksheet" && chart != "chart")) {
-        std::fprintf(stderr, "zemtal2-cli report: --code CODE and -o FILE are required%s\n\n%s",
-                     chart != "worksheet" && chart != "chart" ? "; --chart takes worksheet or chart" : "",
-                     kReportHelp);
-        return kExitFailure;
+        return usageError(command,
+                          chart != "worksheet" && chart != "chart" ? "--chart takes worksheet or chart"
+                                                                   : "--code CODE and -o FILE are required",
+                          kReportHelp);
     }
-    const QString output = q(o.value("-o"));
+    const QString output = fromStd(o.value("-o"));
     const QString suffix = QFileInfo(output).suffix().toLower();
     const bool word = suffix == QLatin1String("docx");
     if (suffix != QLatin1String("pdf") && !word) {
-        fail(QStringLiteral("%1: the file name must end in .pdf or .docx").arg(output));
+        fail(command, QStringLiteral("%1: the file name must end in .pdf or .docx").arg(output));
         return kExitFailure;
     }
     if (word && chart != "worksheet") {
-        fail(QStringLiteral("the Word document holds the worksheet: --chart chart goes with .pdf only"));
+        fail(command,
+             QStringLiteral("the Word document holds the worksheet: --chart chart goes with .pdf only"));
         return kExitFailure;
     }
 
     OffscreenApplication application;
-    auto store = openStoreFor(o, "report");
+    auto store = openStore(o, command);
     if (!store) return kExitFailure;
-    const QString code = q(o.value("--code"));
+    const QString code = fromStd(o.value("--code"));
     data::Clients clients(*store);
     const auto client = clients.find(code);
     if (!client) {
-        fail(QStringLiteral("no client has the code %1").arg(code));
+        fail(command, QStringLiteral("no client has the code %1").arg(code));
         return kExitFailure;
     }
     const auto inventory = loadInventoryReporting(inventoryFolder(o));
     if (!inventory) return kExitFailure;
     const auto answers = clients.answers(code);
     ScoreSheet sheet;
-    loadStoredSheet(*client, answers ? answers->items : data::AnswerSheet{}, sheet);
+    loadSheet(*client, answers ? answers->items : data::AnswerSheet{}, sheet);
     NullSink sink;
     if (quickScore(sheet, *inventory, sink).refused) {
-        fail(QStringLiteral("the inpatient status of %1 is empty: nothing was scored").arg(code));
+        fail(command, QStringLiteral("the inpatient status of %1 is empty: nothing was scored").arg(code));
         return kExitRefused;
     }
 
@@ -123,13 +110,13 @@ int runReport(const Args& args) {
     if (const QString e =
             reports::seedTemplate(store->folder().path(QString::fromLatin1(data::kReportTemplateFile)));
         !e.isEmpty())
-        fail(QStringLiteral("note: the report template could not be created: ") + e);
+        fail(command, QStringLiteral("note: the report template could not be created: ") + e);
 
     if (word) {
         const reports::WordDocument doc =
             reports::wordDocument(input, reports::savedInterpretation(*store, code), Qt::white);
         if (const QString e = reports::writeDocx(doc, output); !e.isEmpty()) {
-            fail(e);
+            fail(command, e);
             return kExitFailure;
         }
         return kExitOk;
@@ -145,9 +132,9 @@ int runReport(const Args& args) {
         request.page = reports::vectorPage(reports::printedWorksheet(input, Qt::white));
     }
     const reports::Report report(request, reports::reportSources(*store, input));
-    for (const QString& w : report.warnings()) fail(QStringLiteral("note: ") + w);
+    for (const QString& w : report.warnings()) fail(command, QStringLiteral("note: ") + w);
     if (const QString e = reports::writePdf(report, output); !e.isEmpty()) {
-        fail(e);
+        fail(command, e);
         return kExitFailure;
     }
     return kExitOk;
