@@ -5,6 +5,8 @@
 #include "app/instance.h"
 #include "app/inventorycheck.h"
 #include "data/datafolder.h"
+#include "gui/answers/answersheetwindow.h"
+#include "gui/answers/testwindow.h"
 #include "gui/answers/typedanswerdialog.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/appearance.h"
@@ -45,6 +47,8 @@ int main(int argc, char* argv[]) {
 
     // The windows built outside the shell.
     scoringwin::installScoringOpener();
+    answers::installTestOpener();
+    answers::installAnswerSheetOpener();
     answers::installTypedEntryOpener();
 
     ui::MainWindow::open(ctx);
