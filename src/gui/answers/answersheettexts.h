@@ -30,8 +30,11 @@ inline constexpr const char* kCodeLabel = "کد آزمودني:";
 inline constexpr const char* kNameLabel = "نام آزمودني:";
 // %1 is the page number.
 inline constexpr const char* kPage = "صفحه %1 از 2";
-inline constexpr const char* kKeys =
-    "صفحه کليد:   بلي = 1     خير = 2     پاک کردن = 0     رديف بعدي و قبلي = ↓ ↑     (دوبار کليک روي گزينه، پاسخ را پاک مي کند)";
+inline constexpr const char* kKeys = "صفحه کليد:";
+inline constexpr const char* kErase = "پاک کردن";
+inline constexpr const char* kNextRow = "رديف بعدي";
+inline constexpr const char* kPrevRow = "رديف قبلي";
+inline constexpr const char* kDoubleClick = "(دوبار کليک روي گزينه پاسخ را پاک مي کند)";
 // %1 is the client code.
 inline constexpr const char* kNotSaved = "پاسخنامه آزمودني %1 ذخيره نشد.";
 inline constexpr const char* kSavePending = "پاسخ هاي علامت زده شده هنوز ذخيره نشده است. ذخيره شود؟";

@@ -92,15 +92,19 @@ AnswerSheetWindow::AnswerSheetWindow(const data::Store& store, QWidget* parent)
     pageLabel_->setObjectName(QStringLiteral("LblPage"));
     pageLabel_->setAlignment(Qt::AlignCenter);
     pageLabel_->setMinimumWidth(110);
-    auto* keys = new QLabel(t(sheetown::kKeys), this);
-    keys->setObjectName(QStringLiteral("LblKeys"));
+    QWidget* keys = makeKeyLine(t(sheetown::kKeys),
+                                {{t(sheettext::kYes), {QStringLiteral("1")}},
+                                 {t(sheettext::kNo), {QStringLiteral("2")}},
+                                 {t(sheetown::kErase), {QStringLiteral("0"), QStringLiteral("Delete")}},
+                                 {t(sheetown::kNextRow), {QStringLiteral("↓")}},
+                                 {t(sheetown::kPrevRow), {QStringLiteral("↑")}}},
+                                t(sheetown::kDoubleClick), this);
     auto* pager = new QHBoxLayout;
     pager->setSpacing(8);
     pager->addWidget(prevCmd);
     pager->addWidget(pageLabel_);
     pager->addWidget(nextCmd);
-    pager->addSpacing(24);
-    pager->addWidget(keys, 1);
+    pager->addStretch(1);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(14, 10, 14, 10);
@@ -108,6 +112,7 @@ AnswerSheetWindow::AnswerSheetWindow(const data::Store& store, QWidget* parent)
     root->addLayout(bar);
     root->addWidget(pages_, 1);
     root->addLayout(pager);
+    root->addWidget(keys);
 
     connect(code_, &QLineEdit::returnPressed, this, &AnswerSheetWindow::selectClient);
     connect(select, &QPushButton::clicked, this, &AnswerSheetWindow::selectClient);
@@ -174,7 +179,12 @@ QWidget* AnswerSheetWindow::buildPage(int page) {
         grid->setColumnMinimumWidth(c * 4 + 3, 18);
         grid->setColumnStretch(c * 4 + 3, 1);
     }
-    grid->setRowStretch(21, 1);
+    for (int row = 1; row <= 20; ++row) grid->setRowStretch(row, 1);
+    // The row the keys act on must be seen at a glance.
+    frame->setStyleSheet(QStringLiteral(
+        "QRadioButton { padding: 1px 4px; border: 2px solid transparent; border-radius: 5px; }"
+        "QRadioButton:focus { border-color: palette(highlight); background: palette(base); }"
+        "QRadioButton::indicator { width: 17px; height: 17px; }"));
     return frame;
 }
 

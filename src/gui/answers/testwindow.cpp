@@ -275,10 +275,13 @@ QWidget* TestWindow::buildItemPanel() {
     connect(nextCmd_, &QPushButton::clicked, this, &TestWindow::next);
     connect(saveExitCmd_, &QPushButton::clicked, this, &TestWindow::saveAndExit);
 
-    keys_ = new QLabel(t(testown::kKeys), controls_);
-    keys_->setObjectName(QStringLiteral("LblKeys"));
-    keys_->setFont(sized(12));
-    keys_->setAlignment(Qt::AlignCenter);
+    QWidget* keys = makeKeyLine(t(testown::kKeys),
+                                {{t(testtext::kYes), {QStringLiteral("1")}},
+                                 {t(testtext::kNo), {QStringLiteral("2")}},
+                                 {t(testtext::kNext), {QStringLiteral("Enter"), QStringLiteral("←")}},
+                                 {t(testtext::kBack), {QStringLiteral("→")}}},
+                                QString(), controls_);
+    keys->setFont(sized(12));
 
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
@@ -293,7 +296,7 @@ QWidget* TestWindow::buildItemPanel() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addLayout(row);
-    column->addWidget(keys_);
+    column->addWidget(keys);
     return itemPanel_;
 }
 

@@ -100,7 +100,6 @@ private:
     QPushButton* nextCmd_ = nullptr;
     QPushButton* backCmd_ = nullptr;
     QPushButton* saveExitCmd_ = nullptr;
-    QLabel* keys_ = nullptr;
 };
 
 // The main window's run-test command after its panels are hidden: asks for the code and

@@ -27,8 +27,7 @@ inline constexpr const char* kBeforeStart = "شروع";
 // client's detail labels, the failure of a commit. Same letter forms as the rest.
 namespace zemtal::answers::testown {
 
-inline constexpr const char* kKeys =
-    "صفحه کليد:   بلي = کليد 1     خير = کليد 2     بعدي = Enter يا ←     قبلي = →";
+inline constexpr const char* kKeys = "صفحه کليد:";
 inline constexpr const char* kItemNumber = "شماره سؤال:";
 inline constexpr const char* kDetails = "مشخصات آزمودني";
 inline constexpr const char* kFirstName = "نام:";
