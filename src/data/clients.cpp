@@ -323,8 +323,8 @@ Result Clients::saveChanges(const QString& code, const AnswerChanges& changes, c
         (n < kFirstB2Item ? answerItems : b2Items) << std::pair{n, value};
     }
     if (details && details->code != code)
-        return Result::failure(
-            QStringLiteral("The details of client %1 were not saved: they name client %2").arg(code, details->code));
+        return Result::failure(QStringLiteral("The details of client %1 were not saved: they name client %2")
+                                   .arg(code, details->code));
     QSqlDatabase db = store_->database(DbFile::Main);
     if (!db.isOpen()) return notOpen(db);
     const QString what = QStringLiteral("The answers of client %1").arg(code);

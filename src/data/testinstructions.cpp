@@ -33,11 +33,13 @@ Result readTestInstructions(const QString& path, TestInstructions& out) {
         if (r.size() == 1 && r[0].isEmpty()) continue;
         if (r.size() != 2)
             return Result::failure(QStringLiteral("%1:%2: two columns expected").arg(where).arg(i + 1));
+        // A text written on Windows keeps its line breaks, as LF.
+        const QString text = QString(r[1]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         if (r[0] == QLatin1String("title")) {
-            read.title = r[1];
+            read.title = text;
             hasTitle = true;
         } else if (r[0] == QLatin1String("instructions")) {
-            read.instructions = r[1];
+            read.instructions = text;
             hasInstructions = true;
         }
     }
@@ -48,7 +50,8 @@ Result readTestInstructions(const QString& path, TestInstructions& out) {
 }
 
 Result loadTestInstructions(const DataFolder& folder, TestInstructions& out) {
-    return readTestInstructions(folder.inventoryFolder() + QLatin1Char('/') + QLatin1String(kTestWindowFile), out);
+    return readTestInstructions(folder.inventoryFolder() + QLatin1Char('/') + QLatin1String(kTestWindowFile),
+                                out);
 }
 
 } // namespace zemtal::data

@@ -166,7 +166,8 @@ QWidget* AnswerSheetWindow::buildPage(int page) {
                 // The two options of a row exclude each other, and both may be clear: the
                 // window keeps them apart itself.
                 option->setAutoExclusive(false);
-                option->setAccessibleName(QStringLiteral("%1 %2").arg(n).arg(t(k == 0 ? sheettext::kYes : sheettext::kNo)));
+                option->setAccessibleName(
+                    QStringLiteral("%1 %2").arg(n).arg(t(k == 0 ? sheettext::kYes : sheettext::kNo)));
                 option->installEventFilter(this);
                 const Choice choice = k == 0 ? Choice::Yes : Choice::No;
                 connect(option, &QRadioButton::clicked, this, [this, n, choice] { mark(n, choice); });
@@ -181,10 +182,10 @@ QWidget* AnswerSheetWindow::buildPage(int page) {
     }
     for (int row = 1; row <= 20; ++row) grid->setRowStretch(row, 1);
     // The row the keys act on must be seen at a glance.
-    frame->setStyleSheet(QStringLiteral(
-        "QRadioButton { padding: 1px 4px; border: 2px solid transparent; border-radius: 5px; }"
-        "QRadioButton:focus { border-color: palette(highlight); background: palette(base); }"
-        "QRadioButton::indicator { width: 17px; height: 17px; }"));
+    frame->setStyleSheet(
+        QStringLiteral("QRadioButton { padding: 1px 4px; border: 2px solid transparent; border-radius: 5px; }"
+                       "QRadioButton:focus { border-color: palette(highlight); background: palette(base); }"
+                       "QRadioButton::indicator { width: 17px; height: 17px; }"));
     return frame;
 }
 

@@ -20,7 +20,8 @@ void fitToScreen(QWidget* window, QSize preferred) {
     window->move(avail.center() - QPoint(window->width() / 2, window->height() / 2 + 10));
 }
 
-QWidget* makeKeyLine(const QString& title, const QList<KeyHint>& hints, const QString& note, QWidget* parent) {
+QWidget* makeKeyLine(const QString& title, const QList<KeyHint>& hints, const QString& note,
+                     QWidget* parent) {
     auto* line = new QWidget(parent);
     line->setObjectName(QStringLiteral("FrameKeys"));
     auto* row = new QHBoxLayout(line);

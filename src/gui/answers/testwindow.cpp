@@ -45,8 +45,8 @@ QFont sized(double points, bool bold = false) {
 } // namespace
 
 TestWindow::TestWindow(const data::Store& store, const QString& code, QWidget* parent)
-    : QDialog(parent), store_(store), clients_(store), items_(store, data::DbFile::Main, QStringLiteral("QUS")),
-      code_(code) {
+    : QDialog(parent), store_(store), clients_(store),
+      items_(store, data::DbFile::Main, QStringLiteral("QUS")), code_(code) {
     setObjectName(QStringLiteral("FrmTest"));
     setWindowTitle(t(testtext::kCaption));
     setLayoutDirection(Qt::RightToLeft);
@@ -198,7 +198,7 @@ QWidget* TestWindow::buildDetails() {
     } else {
         // Answers without a registered client: nothing to show, nothing to edit.
         for (QWidget* w : std::initializer_list<QWidget*>{firstName_, lastName_, sex_, age_, marital_,
-                                                           education_, inpatient_})
+                                                          education_, inpatient_})
             w->setEnabled(false);
     }
     return box;
@@ -260,7 +260,8 @@ QWidget* TestWindow::buildItemPanel() {
     ui::DigitsOnlyFilter::install(itemNumber_);
     connect(itemNumber_, &QLineEdit::textEdited, this, &TestWindow::applyItemNumber);
     // Enter in the number hands the keys back to the item.
-    connect(itemNumber_, &QLineEdit::returnPressed, this, [this] { itemPanel_->setFocus(Qt::OtherFocusReason); });
+    connect(itemNumber_, &QLineEdit::returnPressed, this,
+            [this] { itemPanel_->setFocus(Qt::OtherFocusReason); });
 
     backCmd_ = ui::makeButton(QStringLiteral("CmdBack"), t(testtext::kBack), controls_);
     nextCmd_ = ui::makeButton(QStringLiteral("CmdNext"), t(testtext::kNext), controls_);
@@ -409,8 +410,8 @@ bool TestWindow::commit(bool withDetails) {
 
 void TestWindow::saveAndExit() {
     // What could not be written is never dropped without the user's word.
-    if (!commit(true) && !ui::Dialogs::question(this, t(kMessageTitle), t(testown::kLeaveUnsaved),
-                                                MessageKind::Warning))
+    if (!commit(true) &&
+        !ui::Dialogs::question(this, t(kMessageTitle), t(testown::kLeaveUnsaved), MessageKind::Warning))
         return;
     finish();
 }

@@ -112,25 +112,25 @@ private slots:
             << QStringList{"go:101", "no", "back"} << 100 << "100" << QStringList() << "B2"
             << "101"
             << "2";
-        QTest::newRow("next at 175 stores, ends, stays") << QStringList{"go:175", "no", "next"} << 175 << "175"
-                                                         << QStringList{end} << "B2"
-                                                         << "175"
-                                                         << "2";
+        QTest::newRow("next at 175 stores, ends, stays")
+            << QStringList{"go:175", "no", "next"} << 175 << "175" << QStringList{end} << "B2"
+            << "175"
+            << "2";
         QTest::newRow("back at 1 keeps item 1 on screen")
             << QStringList{"yes", "back"} << 1 << "0" << QStringList() << "Answer"
             << "1"
             << "1";
-        QTest::newRow("back again: start, item 1") << QStringList{"back", "back"} << 1 << "1"
-                                                   << QStringList{first} << ""
-                                                   << ""
-                                                   << "";
+        QTest::newRow("back again: start, item 1")
+            << QStringList{"back", "back"} << 1 << "1" << QStringList{first} << ""
+            << ""
+            << "";
         QTest::newRow("typed past the end") << QStringList{"go:500"} << 175 << "175" << QStringList{end} << ""
                                             << ""
                                             << "";
-        QTest::newRow("typed 0 keeps the item") << QStringList{"go:37", "go:0"} << 37 << "0" << QStringList()
-                                                << ""
-                                                << ""
-                                                << "";
+        QTest::newRow("typed 0 keeps the item")
+            << QStringList{"go:37", "go:0"} << 37 << "0" << QStringList() << ""
+            << ""
+            << "";
         QTest::newRow("emptied: item 1") << QStringList{"go:37", "go:"} << 1 << "1" << QStringList() << ""
                                          << ""
                                          << "";
@@ -198,7 +198,8 @@ private slots:
             QVERIFY2(!w.w.findChild<QWidget*>(hidden)->isVisible(), hidden);
         QTest::mouseClick(w.button("CmdStart"), Qt::LeftButton);
         QVERIFY(!w.button("CmdStart")->isVisible());
-        for (const char* shown : {"FrameDetails", "FrameItem", "CmdNext", "CmdBack", "CmdSaveExit", "TxtItem"})
+        for (const char* shown :
+             {"FrameDetails", "FrameItem", "CmdNext", "CmdBack", "CmdSaveExit", "TxtItem"})
             QVERIFY2(w.w.findChild<QWidget*>(shown)->isVisible(), shown);
         QCOMPARE(w->boundItem(), 1);
         QCOMPARE(w.w.findChild<QLineEdit*>("TxtFName")->text(), QString::fromUtf8("سارا"));
