@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "data/csv.h"
 #include "data/datafolder.h"
+#include "scoring/csv.h"
 
 namespace zemtal::data {
 
@@ -20,25 +20,26 @@ Result readTestInstructions(const QString& path, TestInstructions& out) {
         return Result::failure(QStringLiteral("%1 cannot be read: %2").arg(where, f.errorString()));
     if (f.size() > kMaxFileSize)
         return Result::failure(QStringLiteral("%1: larger than %2 bytes").arg(where).arg(kMaxFileSize));
-    QList<QStringList> rows;
-    QString e;
-    if (!parseCsv(QString::fromUtf8(f.readAll()), rows, &e))
-        return Result::failure(QStringLiteral("%1: %2").arg(where, e));
-    if (rows.isEmpty() || rows[0] != QStringList{QStringLiteral("key"), QStringLiteral("text")})
+    const QByteArray bytes = f.readAll();
+    std::vector<CsvRecord> records;
+    if (const auto bad = readCsv(std::string_view(bytes.constData(), std::size_t(bytes.size())), records))
+        return Result::failure(
+            QStringLiteral("%1:%2: %3").arg(where).arg(bad->line).arg(QString::fromStdString(bad->reason)));
+    if (records.empty() || records[0].fields != std::vector<std::string>{"key", "text"})
         return Result::failure(QStringLiteral("%1:1: the header must be key,text").arg(where));
     TestInstructions read;
     bool hasTitle = false, hasInstructions = false;
-    for (int i = 1; i < rows.size(); ++i) {
-        const QStringList& r = rows[i];
-        if (r.size() == 1 && r[0].isEmpty()) continue;
-        if (r.size() != 2)
-            return Result::failure(QStringLiteral("%1:%2: two columns expected").arg(where).arg(i + 1));
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const CsvRecord& r = records[i];
+        if (r.fields.size() != 2)
+            return Result::failure(QStringLiteral("%1:%2: two columns expected").arg(where).arg(r.line));
         // A text written on Windows keeps its line breaks, as LF.
-        const QString text = QString(r[1]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        if (r[0] == QLatin1String("title")) {
+        const QString text =
+            QString::fromStdString(r.fields[1]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (r.fields[0] == "title") {
             read.title = text;
             hasTitle = true;
-        } else if (r[0] == QLatin1String("instructions")) {
+        } else if (r.fields[0] == "instructions") {
             read.instructions = text;
             hasInstructions = true;
         }
