@@ -12,6 +12,7 @@
 #include "gui/common/owntexts.h"
 #include "gui/main/mainwindow.h"
 #include "gui/scoring/scoringwindow.h"
+#include "gui/update/updatewindow.h"
 
 using namespace zemtal;
 
@@ -46,6 +47,7 @@ int main(int argc, char* argv[]) {
     // The windows built outside the shell.
     scoringwin::installScoringOpener();
     answers::installTypedEntryOpener();
+    ui::installUpdateOpeners();
 
     ui::MainWindow::open(ctx);
     return QApplication::exec();
