@@ -180,7 +180,7 @@ void FileDownloader::onHeaders() {
 }
 
 void FileDownloader::onBody() {
-    if (!reply_ || cancelled_ || !headersHandled_ || !file_) return;
+    if (!reply_ || cancelled_ || !headersHandled_ || !file_ || !reply_->isOpen()) return;
     const QByteArray chunk = reply_->readAll();
     if (chunk.isEmpty()) return;
     if (!writeChunk(chunk)) return;
@@ -282,8 +282,11 @@ void FileDownloader::dropReply(QPointer<QNetworkReply>& reply) {
     QNetworkReply* r = reply;
     reply = nullptr;
     r->disconnect(this);
-    r->abort();
-    r->deleteLater();
+    // Aborted from the event loop: this may run inside one of the reply's own signals.
+    QTimer::singleShot(0, r, [r] {
+        r->abort();
+        r->deleteLater();
+    });
 }
 
 } // namespace zemtal::update
