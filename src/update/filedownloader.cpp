@@ -51,7 +51,8 @@ QString statusLine(QNetworkReply* reply) {
 
 } // namespace
 
-FileDownloader::FileDownloader(QObject* parent) : QObject(parent), manager_(new QNetworkAccessManager(this)) {}
+FileDownloader::FileDownloader(QObject* parent)
+    : QObject(parent), manager_(new QNetworkAccessManager(this)) {}
 
 FileDownloader::~FileDownloader() {
     dropReply(reply_);
@@ -160,12 +161,15 @@ void FileDownloader::onHeaders() {
     }
 
     const QByteArray length = reply_->rawHeader("Content-Length");
-    total_ = length.isEmpty() ? -1 : qint64(zemtal::leadingNumber(std::string_view(length.constData(), size_t(length.size()))));
+    total_ = length.isEmpty()
+                 ? -1
+                 : qint64(zemtal::leadingNumber(std::string_view(length.constData(), size_t(length.size()))));
 
     const QFileInfo target(destination_);
     const QString folder = target.absolutePath();
     if (!QDir().mkpath(folder))
-        return fail(QString::fromUtf8(text::kCannotWrite) + QStringLiteral("\n\nError %1: ").arg(int(QFileDevice::OpenError)) +
+        return fail(QString::fromUtf8(text::kCannotWrite) +
+                    QStringLiteral("\n\nError %1: ").arg(int(QFileDevice::OpenError)) +
                     QStringLiteral("The folder %1 cannot be created").arg(QDir::toNativeSeparators(folder)));
     if (total_ > 0) {
         const qint64 available = freeSpace(folder);
@@ -217,7 +221,8 @@ void FileDownloader::onBodyFinished() {
     onBody();
     if (!running_) return;
     const bool transferError = reply_->error() != QNetworkReply::NoError;
-    if (transferError || (total_ >= 0 && received_ != total_)) return fail(QString::fromUtf8(text::kConnectionReset));
+    if (transferError || (total_ >= 0 && received_ != total_))
+        return fail(QString::fromUtf8(text::kConnectionReset));
     dropReply(reply_);
 
     // The whole body is here: fetch the digest published beside it.
@@ -247,10 +252,12 @@ void FileDownloader::onDigestFinished() {
         why = QStringLiteral("not a SHA-256 digest");
     dropReply(digestReply_);
     if (!why.isEmpty()) return fail(QString::fromUtf8(text::kNoDigest).arg(digestAddress, why));
-    if (hash_.result().toHex() != published) return fail(QString::fromUtf8(text::kWrongDigest).arg(digestAddress));
+    if (hash_.result().toHex() != published)
+        return fail(QString::fromUtf8(text::kWrongDigest).arg(digestAddress));
     if (!file_->commit()) {
-        const QString message = QString::fromUtf8(text::kCannotWrite) +
-                                QStringLiteral("\n\nError %1: %2").arg(int(file_->error())).arg(file_->errorString());
+        const QString message =
+            QString::fromUtf8(text::kCannotWrite) +
+            QStringLiteral("\n\nError %1: %2").arg(int(file_->error())).arg(file_->errorString());
         return fail(message);
     }
     file_.reset();

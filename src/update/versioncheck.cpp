@@ -55,7 +55,8 @@ void VersionCheck::start(const QUrl& versionFile, int major, int minor) {
     connect(reply_, &QNetworkReply::finished, this, &VersionCheck::onFinished);
     // A body longer than any version file is judged by its beginning.
     connect(reply_, &QNetworkReply::readyRead, this, [this] {
-        if (reply_ && reply_->bytesAvailable() > kMaxVersionFileBytes) judge(reply_->read(kMaxVersionFileBytes));
+        if (reply_ && reply_->bytesAvailable() > kMaxVersionFileBytes)
+            judge(reply_->read(kMaxVersionFileBytes));
     });
 }
 
@@ -86,7 +87,8 @@ void VersionCheck::judge(const QByteArray& content) {
     const double n = versionFileNumber(content);
     finish({n > double(comparableVersion(major_, minor_)) ? VersionCheckResult::Outcome::Newer
                                                           : VersionCheckResult::Outcome::Latest,
-            n, {}});
+            n,
+            {}});
 }
 
 void VersionCheck::finish(const VersionCheckResult& result) {

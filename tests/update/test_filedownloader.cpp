@@ -78,16 +78,26 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("installer") << "http://www.example.org/Soft/ZEMTAL-II/setup-ZEMTAL-II.exe"
                                    << "setup-ZEMTAL-II.exe";
-        QTest::newRow("https") << "https://example.org/Soft/a/setup.deb" << "setup.deb";
-        QTest::newRow("ends in a slash") << "http://example.org/Soft/" << "";
-        QTest::newRow("last segment without a full stop") << "http://example.org/Soft/setup" << "";
-        QTest::newRow("full stop only at the end") << "http://example.org/Soft/setup." << "";
-        QTest::newRow("another full stop before the end") << "http://example.org/Soft/a.b." << "a.b.";
-        QTest::newRow("scheme only") << "http://" << "";
-        QTest::newRow("other scheme") << "ftp://example.org/setup.deb" << "";
-        QTest::newRow("no scheme") << "example.org/setup.deb" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("one character") << "h" << "";
+        QTest::newRow("https") << "https://example.org/Soft/a/setup.deb"
+                               << "setup.deb";
+        QTest::newRow("ends in a slash") << "http://example.org/Soft/"
+                                         << "";
+        QTest::newRow("last segment without a full stop") << "http://example.org/Soft/setup"
+                                                          << "";
+        QTest::newRow("full stop only at the end") << "http://example.org/Soft/setup."
+                                                   << "";
+        QTest::newRow("another full stop before the end") << "http://example.org/Soft/a.b."
+                                                          << "a.b.";
+        QTest::newRow("scheme only") << "http://"
+                                     << "";
+        QTest::newRow("other scheme") << "ftp://example.org/setup.deb"
+                                      << "";
+        QTest::newRow("no scheme") << "example.org/setup.deb"
+                                   << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("one character") << "h"
+                                       << "";
     }
     void fileName() {
         QFETCH(QString, url);
@@ -152,15 +162,18 @@ private slots:
         cut.sendBytes = 20000;
         QTest::newRow("401") << HttpAnswer::status(401, "Unauthorized") << digest << "Authorization failed!";
         QTest::newRow("204") << HttpAnswer::status(204, "No Content") << digest << "Nothing to download!";
-        QTest::newRow("500") << HttpAnswer::status(500, "Internal Server Error") << digest
-                             << "The server returned the following response:\n\nHTTP/1.1 500 Internal Server Error";
+        QTest::newRow("500")
+            << HttpAnswer::status(500, "Internal Server Error") << digest
+            << "The server returned the following response:\n\nHTTP/1.1 500 Internal Server Error";
         QTest::newRow("body cut short") << cut << digest << "The connection with the server was reset.";
-        QTest::newRow("wrong digest") << good << HttpAnswer::ok(sha256Line(body + "x"))
-                                      << "The installer could not be verified: its SHA-256 digest does not match";
+        QTest::newRow("wrong digest")
+            << good << HttpAnswer::ok(sha256Line(body + "x"))
+            << "The installer could not be verified: its SHA-256 digest does not match";
         QTest::newRow("no digest published") << good << HttpAnswer::status(404, "Not Found")
                                              << "The installer could not be verified: no SHA-256 digest";
-        QTest::newRow("digest file is not a digest") << good << HttpAnswer::ok("<html>hello</html>")
-                                                     << "The installer could not be verified: no SHA-256 digest";
+        QTest::newRow("digest file is not a digest")
+            << good << HttpAnswer::ok("<html>hello</html>")
+            << "The installer could not be verified: no SHA-256 digest";
     }
     void refusedDownload() {
         QFETCH(HttpAnswer, file);
@@ -184,7 +197,8 @@ private slots:
         const QUrl url = server.url(QStringLiteral("/Soft/ZEMTAL-II/setup-ZEMTAL-II.deb"));
         const Run r = download(d, url, target());
         QVERIFY(!r.ok);
-        QCOMPARE(r.errors, QStringList{QStringLiteral("The file, \"%1\" was not found!").arg(url.toString())});
+        QCOMPARE(r.errors,
+                 QStringList{QStringLiteral("The file, \"%1\" was not found!").arg(url.toString())});
         QCOMPARE(filesIn(dir_.path()), QStringList());
         QCOMPARE(server.requests(QStringLiteral("/Soft/ZEMTAL-II/setup-ZEMTAL-II.deb.sha256")), 0);
     }
@@ -310,7 +324,8 @@ private slots:
         const Run r = download(d, server.url(kPath), blocker.fileName() + QStringLiteral("/setup.deb"));
         QVERIFY(!r.ok);
         QCOMPARE(r.errors.size(), 1);
-        QVERIFY2(r.errors[0].startsWith(QStringLiteral("Cannot write file to disk.\n\nError ")), qPrintable(r.errors[0]));
+        QVERIFY2(r.errors[0].startsWith(QStringLiteral("Cannot write file to disk.\n\nError ")),
+                 qPrintable(r.errors[0]));
         QCOMPARE(filesIn(dir_.path()), QStringList{QStringLiteral("plain-file")});
     }
 

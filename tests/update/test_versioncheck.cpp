@@ -111,7 +111,8 @@ private slots:
             port = quint16(gone.url(QString()).port());
         }
         VersionCheck check;
-        const VersionCheckResult r = run(check, QUrl(QStringLiteral("http://127.0.0.1:%1/v.txt").arg(port)), 1, 5);
+        const VersionCheckResult r =
+            run(check, QUrl(QStringLiteral("http://127.0.0.1:%1/v.txt").arg(port)), 1, 5);
         QCOMPARE(r.outcome, Outcome::Failed);
     }
 

@@ -146,7 +146,7 @@ void DownloadWindow::start() {
     }
     if (target.isEmpty()) {
         Dialogs::error(this, u8(updatetext::kErrorTitle),
-                         u8(updatetext::kNoInstallerName) + QStringLiteral("\n") + url_.toString());
+                       u8(updatetext::kNoInstallerName) + QStringLiteral("\n") + url_.toString());
         return;
     }
     cmdDownload_->setText(u8(updatetext::kCancel));
@@ -171,7 +171,8 @@ void DownloadWindow::onError(const QString& message) {
 }
 
 void DownloadWindow::onComplete() {
-    Dialogs::message(this, MessageKind::Information, u8(updatetext::kSuccessTitle), u8(updatetext::kDownloadDone));
+    Dialogs::message(this, MessageKind::Information, u8(updatetext::kSuccessTitle),
+                     u8(updatetext::kDownloadDone));
     showIdle();
     const QString installer = destination();
     if (openInstaller(installer)) {
@@ -180,7 +181,8 @@ void DownloadWindow::onComplete() {
         return;
     }
     Dialogs::message(this, MessageKind::Warning, u8(kMessageTitle),
-                     u8(updatetext::kInstallerNotStarted) + QStringLiteral("\n") + QDir::toNativeSeparators(installer));
+                     u8(updatetext::kInstallerNotStarted) + QStringLiteral("\n") +
+                         QDir::toNativeSeparators(installer));
 }
 
 void DownloadWindow::reject() {

@@ -132,12 +132,13 @@ void startAutomaticUpdateCheck(AppContext& ctx, QWidget* mainWindow) {
     if (url.isEmpty() || !mainWindow) return;
     auto* check = new update::VersionCheck(mainWindow);
     check->setTimeout(ctx.links.timeoutSeconds * 1000);
-    QObject::connect(check, &update::VersionCheck::finished, mainWindow,
-                     [check, window = QPointer<QWidget>(mainWindow)](const update::VersionCheckResult& result) {
-                         if (result.outcome == update::VersionCheckResult::Outcome::Newer && window)
-                             QMetaObject::invokeMethod(window, "showUpdateNotice");
-                         check->deleteLater();
-                     });
+    QObject::connect(
+        check, &update::VersionCheck::finished, mainWindow,
+        [check, window = QPointer<QWidget>(mainWindow)](const update::VersionCheckResult& result) {
+            if (result.outcome == update::VersionCheckResult::Outcome::Newer && window)
+                QMetaObject::invokeMethod(window, "showUpdateNotice");
+            check->deleteLater();
+        });
     check->start(url, versionMajor(), versionMinor());
 }
 
