@@ -83,7 +83,7 @@ DownloadWindow::DownloadWindow(AppContext& ctx, QWidget* parent)
     contacts->addWidget(addressLabel(QStringLiteral("LblEmail"), ctx.links.makerEmail, this), 0, 1);
     contacts->addWidget(new QLabel(u8(updatetext::kSiteLabel), this), 1, 0);
     contacts->addWidget(addressLabel(QStringLiteral("LblSite"), site, this), 1, 1);
-    contacts->setColumnStretch(1, 1);
+    contacts->setColumnStretch(2, 1); // each address stands next to its label
 
     cmdDownload_ = makeButton(QStringLiteral("CmdDownload"), u8(updatetext::kDownload), this);
     cmdExit_ = makeButton(QStringLiteral("CmdExit"), u8(updatetext::kExit), this);
