@@ -33,7 +33,7 @@ set(zemtal_compressed)
 foreach(page zemtal2.1 zemtal2-cli.1 changelog)
   if(page STREQUAL "changelog")
     set(source ${ZEMTAL_DIST}/changelog)
-    set(plain ${ZEMTAL_GENERATED}/changelog.Debian)
+    set(plain ${ZEMTAL_GENERATED}/changelog)
   else()
     set(source ${ZEMTAL_DIST}/man/${page})
     set(plain ${ZEMTAL_GENERATED}/${page})
@@ -47,7 +47,7 @@ endforeach()
 add_custom_target(zemtal_dist_files ALL DEPENDS ${zemtal_compressed})
 install(FILES ${ZEMTAL_GENERATED}/zemtal2.1.gz ${ZEMTAL_GENERATED}/zemtal2-cli.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${ZEMTAL_DIST}/copyright ${ZEMTAL_GENERATED}/changelog.Debian.gz
+install(FILES ${ZEMTAL_DIST}/copyright ${ZEMTAL_GENERATED}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # ---- cpack -G DEB -------------------------------------------------------------------------
@@ -68,17 +68,17 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, fonts-noto-core, fonts-farsiweb")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# CPack puts the summary first and indents these paragraphs itself.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "administer and score a 175-item clinical personality inventory
- ZEMTAL-II is a desktop application for psychologists and clinics with a
- Persian, right-to-left interface. It registers clients, records their 175
- true/false answers (on-screen test, answer sheet, typed digits, answer files
- and spreadsheets), scores them through base-rate tables and a fixed chain of
- adjustments with a validity verdict, shows the profile, drafts and saves an
- interpretation, and prints and exports the report.
- .
- The package holds the application (zemtal2), the command-line scorer
- (zemtal2-cli) and an invented demo inventory; the licensed inventory content
- is loaded by each clinic as data.")
+    "ZEMTAL-II is a desktop application for psychologists and clinics with a
+Persian, right-to-left interface. It registers clients, records their 175
+true/false answers (on-screen test, answer sheet, typed digits, answer files
+and spreadsheets), scores them through base-rate tables and a fixed chain of
+adjustments with a validity verdict, shows the profile, drafts and saves an
+interpretation, and prints and exports the report.
+
+The package holds the application (zemtal2), the command-line scorer
+(zemtal2-cli) and an invented demo inventory; the licensed inventory content
+is loaded by each clinic as data.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -30,7 +30,7 @@ for f in bin/zemtal2 bin/zemtal2-cli \
          share/icons/hicolor/scalable/apps/zemtal2.svg share/icons/hicolor/48x48/apps/zemtal2.png \
          share/icons/hicolor/256x256/apps/zemtal2.png \
          share/man/man1/zemtal2-cli.1.gz share/man/man1/zemtal2.1.gz \
-         share/doc/zemtal2/copyright share/doc/zemtal2/changelog.Debian.gz; do
+         share/doc/zemtal2/copyright share/doc/zemtal2/changelog.gz; do
   [ -s "$usr/$f" ] || fail "not installed: $f"
 done
 [ -x "$usr/bin/zemtal2" ] && [ -x "$usr/bin/zemtal2-cli" ] || fail "programs not executable"
