@@ -2,7 +2,6 @@
 // a new command is one line in kCommands.
 #include "appversion.h"
 #include "cli/commands.h"
-#include "cli/store_commands.h"
 
 #include <cstdio>
 #include <string_view>
@@ -18,7 +17,7 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"score", zemtal::cli::runScoreCommand,
+    {"score", zemtal::cli::runScore,
      "score one client given as JSON (many with --jsonl), or a stored one (--code)"},
     {"batch", zemtal::cli::runBatch, "score a CSV of answer sheets into a CSV of final scores"},
     {"check-inventory", zemtal::cli::runCheckInventory,
