@@ -16,6 +16,9 @@ class QWidget;
 
 namespace zemtal::profile {
 
+// The sheet the profile pages are drawn on, in the window as on paper.
+inline const QColor kPaper = Qt::white;
+
 // The interface families: Persian first, or Latin first for English labels and numbers
 // (tighter line spacing).
 enum class Script { Persian, Latin };

@@ -183,7 +183,10 @@ ScoringWindow::ScoringWindow(const data::Store& store, Inventory inventory, QWid
         QLabel* demo = caption(t(own::kDemo), worksheetPage, true);
         demo->setObjectName(QStringLiteral("LblDemo"));
         demo->setWordWrap(true);
-        demo->setStyleSheet(QStringLiteral("QLabel { color: #8a5a00; }"));
+        // A note of its own colours, like the invalid-profile notice: readable in every skin.
+        demo->setStyleSheet(
+            QStringLiteral("QLabel { color: #7a4f00; background: #fff4d6;"
+                           " border: 1px solid #c9a227; border-radius: 3px; padding: 1px 4px; }"));
         side->addWidget(demo);
     }
     worksheetLayout->addLayout(side, 1);
@@ -664,15 +667,11 @@ void ScoringWindow::clientFieldEdited() {
 
 void ScoringWindow::inpatientTextChanged(const QString& text) {
     session_.sheet().client.admition = text.toStdString();
-    if (mirroring_) return; // the list is being picked or typed in: it is the source
+    // The list takes over a status, never an emptied field: what it shows stays until the
+    // field holds a text again (or the user picks one in the list).
+    if (mirroring_ || text.isEmpty()) return; // while the list is the source, it is left alone
     mirroring_ = true;
-    if (text.isEmpty()) {
-        // No status: the list shows none rather than the last client's.
-        inpatientChoice_->setCurrentIndex(-1);
-        inpatientChoice_->setEditText(QString());
-    } else {
-        showChoice(inpatientChoice_, text);
-    }
+    showChoice(inpatientChoice_, text);
     mirroring_ = false;
 }
 

@@ -385,7 +385,7 @@ private slots:
         QVERIFY(!enabled(*w, Command::ProfileChart));
 
         auto* combo = w->findChild<QComboBox*>("Combo4");
-        QCOMPARE(combo->currentText(), QString());
+        QCOMPARE(combo->currentText(), status(0)); // an empty status is not taken over
         combo->setCurrentIndex(2);
         QCOMPARE(shown(&*w, "Txtadmition"), status(2));
         click(*w, Command::SaveClient);
@@ -460,8 +460,9 @@ private slots:
         QTest::keyClicks(combo->lineEdit(), "xy");
         QCOMPARE(edit->text(), QStringLiteral("xy"));
 
-        edit->clear(); // the field emptied: the list shows none
-        QCOMPARE(combo->currentText(), QString());
+        edit->clear(); // the field emptied: the list keeps what it shows
+        QCOMPARE(combo->currentText(), QStringLiteral("xy"));
+        QCOMPARE(edit->text(), QString());
         QTest::keyClicks(edit, "ab"); // typing in the field
         QCOMPARE(combo->currentText(), QStringLiteral("ab"));
         edit->setText(status(4));
