@@ -188,6 +188,7 @@ QFrame* TypedAnswerDialog::buildHelp() {
 
 void TypedAnswerDialog::selectClient() {
     const QString code = code_->text();
+    if (code != selectedCode_ && !offerToSave()) return; // another client: the typed sheet first
     if (code.isEmpty()) {
         ui::Dialogs::notice(this, t(text::kNeedCode));
         return;
@@ -212,21 +213,40 @@ void TypedAnswerDialog::selectClient() {
     cells_[0]->selectAll();
 }
 
-void TypedAnswerDialog::save() {
+bool TypedAnswerDialog::save() {
     // An emptied code input refuses the save like no client at all; otherwise the sheet
     // goes to the client whose sheet is shown, whatever the input holds meanwhile.
     if (code_->text().isEmpty() || selectedCode_.isEmpty()) {
         ui::Dialogs::notice(this, t(text::kNeedCode));
-        return;
+        return false;
     }
+    return writeSheet();
+}
+
+bool TypedAnswerDialog::writeSheet() {
     const data::Result r = clients_.setAnswers(selectedCode_, pending_.forSaving());
     if (!r) {
         QString message = t(own::kSaveFailed);
         if (!r.error.isEmpty()) message += QStringLiteral("\n\n") + r.error;
         ui::Dialogs::message(this, MessageKind::Warning, t(kMessageTitle), message);
-        return;
+        return false;
     }
+    pending_.markSaved();
     ui::Dialogs::notice(this, t(text::kSaved));
+    return true;
+}
+
+bool TypedAnswerDialog::offerToSave() {
+    if (selectedCode_.isEmpty() || !pending_.hasUnsaved()) return true;
+    if (!ui::Dialogs::question(this, t(kMessageTitle), t(own::kUnsavedAnswers).arg(selectedCode_),
+                               MessageKind::Warning))
+        return true;     // the typed answers are dropped
+    return writeSheet(); // to the client shown, whatever the code input holds meanwhile
+}
+
+void TypedAnswerDialog::reject() {
+    if (!offerToSave()) return; // not saved: the answers stay on screen
+    QDialog::reject();
 }
 
 void TypedAnswerDialog::showDigit(int n) {

@@ -23,9 +23,9 @@ Script& script() {
     return s;
 }
 
-void record(const QString& what, MessageKind kind, const QString& title, const QString& text,
-            int delayMs = 0) {
-    script().recorded.push_back(Recorded{what, kind, title, text, delayMs});
+void record(const QString& what, MessageKind kind, const QString& title, const QString& text, int delayMs = 0,
+            bool defaultYes = true) {
+    script().recorded.push_back(Recorded{what, kind, title, text, delayMs, defaultYes});
 }
 
 QVariant nextAnswer() {
@@ -98,9 +98,10 @@ void Dialogs::notice(QWidget* parent, const QString& text, int ms, const QString
     box.exec();
 }
 
-bool Dialogs::question(QWidget* parent, const QString& title, const QString& text, MessageKind icon) {
+bool Dialogs::question(QWidget* parent, const QString& title, const QString& text, MessageKind icon,
+                       DefaultAnswer byDefault) {
     if (script().on) {
-        record(QStringLiteral("question"), icon, title, text);
+        record(QStringLiteral("question"), icon, title, text, 0, byDefault == DefaultAnswer::Yes);
         const QVariant a = nextAnswer();
         return a.isValid() && a.toBool();
     }
@@ -109,7 +110,8 @@ bool Dialogs::question(QWidget* parent, const QString& title, const QString& tex
                                                                        : QMessageBox::Question;
     QMessageBox box(shown, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, parent);
     prepare(box);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(byDefault == DefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 

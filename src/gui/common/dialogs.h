@@ -20,8 +20,13 @@ struct Recorded {
     MessageKind kind = MessageKind::Plain;
     QString title;
     QString text;
-    int delayMs = 0; // the self-closing box's delay; 0 for every other interaction
+    int delayMs = 0;        // the self-closing box's delay; 0 for every other interaction
+    bool defaultYes = true; // a question: whether Enter answers Yes
 };
+
+// The answer Enter gives to a question. A question whose Yes destroys or replaces data
+// (deleting a client, overwriting a file, restoring over the live data) defaults to No.
+enum class DefaultAnswer { Yes, No };
 
 class Dialogs {
 public:
@@ -34,7 +39,7 @@ public:
     // Yes/No question; true for Yes. The icon is the question mark, or the icon of
     // `icon` when it is Information or Warning.
     static bool question(QWidget* parent, const QString& title, const QString& text,
-                         MessageKind icon = MessageKind::Plain);
+                         MessageKind icon = MessageKind::Plain, DefaultAnswer byDefault = DefaultAnswer::Yes);
     // Input box; cancelling returns the empty text.
     static QString input(QWidget* parent, const QString& title, const QString& prompt,
                          const QString& defaultText = QString());

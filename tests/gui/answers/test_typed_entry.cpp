@@ -352,17 +352,83 @@ private slots:
                  QString::fromUtf8(answers::text::kSheetTitle));
     }
 
-    // Exit stores nothing typed since the last save.
-    void exitStoresNothing() {
+    // Leaving with typed answers that are not saved asks first; Yes saves them, No drops
+    // them; a save that fails keeps the window open with the answers.
+    void leavingWithTypedAnswers_data() {
+        QTest::addColumn<QString>("typing");  // "none", "typed", "typed+saved"
+        QTest::addColumn<QString>("how");     // "exit", "escape", "close"
+        QTest::addColumn<QVariant>("answer"); // invalid: no question expected
+        QTest::addColumn<bool>("failWrite");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("item3"); // item 3 stored afterwards
+        QTest::newRow("nothing typed") << "none"
+                                       << "exit" << QVariant() << false << true << "1";
+        QTest::newRow("typed, No") << "typed"
+                                   << "exit" << QVariant(false) << false << true << "1";
+        QTest::newRow("typed, Yes") << "typed"
+                                    << "exit" << QVariant(true) << false << true << "2";
+        QTest::newRow("typed, Escape, Yes") << "typed"
+                                            << "escape" << QVariant(true) << false << true << "2";
+        QTest::newRow("typed, frame closed, Yes") << "typed"
+                                                  << "close" << QVariant(true) << false << true << "2";
+        QTest::newRow("typed and saved") << "typed+saved"
+                                         << "exit" << QVariant() << false << true << "2";
+        QTest::newRow("typed, Yes, save fails") << "typed"
+                                                << "exit" << QVariant(true) << true << false << "1";
+    }
+    void leavingWithTypedAnswers() {
+        QFETCH(QString, typing);
+        QFETCH(QString, how);
+        QFETCH(QVariant, answer);
+        QFETCH(bool, failWrite);
+        QFETCH(bool, closed);
+        QFETCH(QString, item3);
         WindowFixture fx;
         fx.add("1", kMale, kNotInpatient, Pattern::AllTrue);
         Window w(fx);
         select(*w, "1");
+        if (typing != QLatin1String("none")) {
+            focusCell(*w, 3);
+            type(*w, "2");
+        }
+        if (typing == QLatin1String("typed+saved")) QVERIFY(w->save());
+        if (failWrite)
+            fx.exec(
+                "CREATE TRIGGER refuse BEFORE UPDATE ON \"Answer\" BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+        ui::Dialogs::clearRecorded();
+        if (answer.isValid()) ui::Dialogs::pushAnswer(answer);
+        if (how == QLatin1String("exit"))
+            QTest::mouseClick(w->findChild<QPushButton*>("cmdexit"), Qt::LeftButton);
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
+        else
+            w->close();
+        const auto& rec = ui::Dialogs::recorded();
+        const bool asked = !rec.empty() && rec[0].what == QLatin1String("question");
+        QCOMPARE(asked, answer.isValid());
+        if (asked) QCOMPARE(rec[0].text, QString::fromUtf8(answers::own::kUnsavedAnswers).arg("1"));
+        QCOMPARE(!w->isVisible(), closed);
+        QCOMPARE(fx.value("Answer", "3", "1"), item3);
+        if (!closed) QCOMPARE(w->pending(3), QStringLiteral("2")); // still there to save again
+    }
+
+    // Another client asked for while typed answers are not saved: the same question first.
+    void selectingAnotherClientOffersToSave() {
+        WindowFixture fx;
+        fx.add("1", kMale, kNotInpatient, Pattern::AllTrue);
+        fx.add("2", kMale, kNotInpatient, Pattern::AllFalse);
+        Window w(fx);
+        select(*w, "1");
         focusCell(*w, 3);
         type(*w, "2");
-        QTest::mouseClick(w->findChild<QPushButton*>("cmdexit"), Qt::LeftButton);
-        QVERIFY(!w->isVisible());
-        QCOMPARE(fx.value("Answer", "3", "1"), QStringLiteral("1"));
+        ui::Dialogs::clearRecorded();
+        ui::Dialogs::pushAnswer(true);
+        select(*w, "2");
+        QCOMPARE(ui::Dialogs::recorded().at(0).what, QStringLiteral("question"));
+        QCOMPARE(fx.value("Answer", "3", "1"), QStringLiteral("2")); // client 1's sheet saved
+        QCOMPARE(w->selectedCode(), QStringLiteral("2"));
+        QCOMPARE(w->pending(3), QStringLiteral("2")); // client 2's own answer
+        QCOMPARE(fx.value("Answer", "3", "2"), QStringLiteral("2"));
     }
 
     // The main window's "پاسخنامه 2" opens the typed entry.

@@ -120,6 +120,33 @@ private slots:
         QVERIFY2(b >= 1140, qPrintable(QString::number(b)));
     }
 
+    // Enter answers a question with its default, Escape always with No.
+    void questionDefaults_data() {
+        QTest::addColumn<int>("byDefault");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("default Yes, Enter") << int(DefaultAnswer::Yes) << int(Qt::Key_Return) << true;
+        QTest::newRow("default No, Enter") << int(DefaultAnswer::No) << int(Qt::Key_Return) << false;
+        QTest::newRow("default Yes, Escape") << int(DefaultAnswer::Yes) << int(Qt::Key_Escape) << false;
+    }
+    void questionDefaults() {
+        QFETCH(int, byDefault);
+        QFETCH(int, key);
+        QFETCH(bool, answer);
+        Dialogs::setScripted(false);
+        bool seen = false;
+        QTimer::singleShot(100, this, [&] {
+            if (QMessageBox* box = openBox()) {
+                seen = true;
+                QTest::keyClick(box, Qt::Key(key));
+            }
+        });
+        const bool yes = Dialogs::question(nullptr, QStringLiteral("t"), QStringLiteral("delete?"),
+                                           MessageKind::Plain, DefaultAnswer(byDefault));
+        QVERIFY(seen);
+        QCOMPARE(yes, answer);
+    }
+
     void scriptedModeRecordsAndAnswers() {
         Dialogs::setScripted(true);
         Dialogs::clearRecorded();

@@ -113,9 +113,12 @@ private slots:
         child<QPushButton>(&w, "CmdDelete")->click();
         QVERIFY2(!Dialogs::recorded().empty(), "nothing said");
         QCOMPARE(Dialogs::recorded().back().text, lastMessage);
-        const bool asked = std::any_of(Dialogs::recorded().begin(), Dialogs::recorded().end(),
-                                       [](const Recorded& r) { return r.what == QLatin1String("question"); });
+        const auto question =
+            std::find_if(Dialogs::recorded().begin(), Dialogs::recorded().end(),
+                         [](const Recorded& r) { return r.what == QLatin1String("question"); });
+        const bool asked = question != Dialogs::recorded().end();
         QCOMPARE(asked, answer.isValid());
+        if (asked) QVERIFY2(!question->defaultYes, "Enter must not delete a client"); // the default is No
         QCOMPARE(f.rowCount(QStringLiteral("IDE")), clientsLeft);
         QCOMPARE(f.rowCount(QStringLiteral("Answer")), clientsLeft);
         QCOMPARE(f.rowCount(QStringLiteral("B2")), clientsLeft);
