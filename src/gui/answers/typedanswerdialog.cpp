@@ -21,6 +21,7 @@
 #include "gui/common/appcontext.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/skin.h"
+#include "gui/common/uihelpers.h"
 #include "gui/common/windowopeners.h"
 #include "scoring/messages.h"
 
@@ -33,6 +34,7 @@ QString t(const char* s) {
 }
 
 constexpr int kRowsPerColumn = 20;
+constexpr int kNameWidth = 320;
 constexpr int kColumns = 9;
 const char* const kItemProperty = "item";
 
@@ -68,7 +70,7 @@ TypedAnswerDialog::TypedAnswerDialog(const data::Store& store, QWidget* parent)
     QFont bold = name_->font();
     bold.setBold(true);
     name_->setFont(bold);
-    name_->setMinimumWidth(220);
+    name_->setFixedWidth(kNameWidth);
     QPushButton* saveCmd = button("CmdSave", text::kSave, this);
     QPushButton* helpCmd = button("CmdHelp", text::kHelp, this);
     QPushButton* exitCmd = button("cmdexit", text::kExit, this);
@@ -202,7 +204,8 @@ void TypedAnswerDialog::selectClient() {
     // shows again, named, when the sheet is saved.
     clients_.addMissingAnswerRows(code);
     selectedCode_ = code;
-    name_->setText(client->firstName + QLatin1Char(' ') + client->lastName);
+    // A long name is cut with "…" (never mid-letter); the whole of it shows as a tooltip.
+    ui::setElidedText(name_, client->firstName + QLatin1Char(' ') + client->lastName, kNameWidth);
 
     const std::optional<data::ClientAnswers> answers = clients_.answers(code);
     pending_.load(answers ? answers->items : data::AnswerSheet{});

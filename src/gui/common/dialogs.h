@@ -10,6 +10,7 @@
 
 #include "scoring/messages.h" // zemtal::MessageKind, zemtal::MessageSink, kMessageTitle, kAppTitle
 
+class QFileDialog;
 class QWidget;
 
 namespace zemtal::ui {
@@ -62,6 +63,10 @@ public:
     // The texts of the recorded interactions, in order (handy in test failure output).
     static QStringList recordedTexts();
 };
+
+// Qt's own file chooser made ready for this application: right to left, its path and file
+// name fields left to right, icons its own size. (Used by the file choosers above.)
+void prepareFileChooser(QFileDialog& dialog);
 
 // Shows engine messages through the facade.
 class DialogSink : public MessageSink {

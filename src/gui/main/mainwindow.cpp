@@ -278,7 +278,11 @@ QWidget* MainWindow::buildSide() {
     maker->setObjectName(QStringLiteral("CmdMaker"));
     maker->setAutoRaise(true);
     maker->setCursor(Qt::PointingHandCursor);
-    maker->setIcon(QIcon(makerBanner(font())));
+    // The banner looks the same when it has no address to open (then it is not clickable
+    // and says so in its tooltip).
+    QIcon banner(makerBanner(font()));
+    banner.addPixmap(makerBanner(font()), QIcon::Disabled);
+    maker->setIcon(banner);
     maker->setIconSize(QSize(176, 52));
     maker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
@@ -606,6 +610,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     hidePanels(); // a pending registration is dropped
     if (ide_) ide_->refresh();
     auto* exit = new ExitWindow(ctx_);
+    placeCentred(exit, this); // where the main window was
     exit->show();
     event->accept();
 }

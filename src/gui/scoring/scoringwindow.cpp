@@ -647,9 +647,35 @@ void ScoringWindow::render() {
     rendering_ = false;
 }
 
+namespace {
+
+// The tooltip of a command that is not available: what has to happen first.
+const char* whyNotAvailable(Command c) {
+    switch (c) {
+    case Command::ProfileWorksheet:
+    case Command::ProfileChart:
+        return own::kNeedsScoring;
+    case Command::RawScores:
+    case Command::SaveClient:
+    case Command::DisplayCells:
+    case Command::SelectClient:
+    case Command::QuickScore:
+    case Command::Exit:
+        return own::kNeedsClient;
+    default:
+        return own::kNeedsPreviousStep; // a step after keying
+    }
+}
+
+} // namespace
+
 void ScoringWindow::renderButtons() {
-    for (int i = 0; i < kCommandCount; ++i)
-        buttons_[i]->setEnabled(session_.enabled(static_cast<Command>(i)));
+    for (int i = 0; i < kCommandCount; ++i) {
+        const auto c = static_cast<Command>(i);
+        const bool on = session_.enabled(c);
+        buttons_[i]->setEnabled(on);
+        buttons_[i]->setToolTip(on ? QString() : t(whyNotAvailable(c)));
+    }
 }
 
 void ScoringWindow::clientFieldEdited() {

@@ -16,6 +16,7 @@
 #include "gui/answers/typedowntexts.h"
 #include "gui/answers/typedtexts.h"
 #include "gui/common/appcontext.h"
+#include "gui/common/uihelpers.h"
 #include "gui/main/mainwindow.h"
 
 using namespace zemtal;
@@ -205,7 +206,7 @@ private slots:
         QCOMPARE(fx.rows("B2", "3"), 1);
         if (dropB2) QCOMPARE(fx.value("B2", "Group", "3"), QString());
         for (int n = 1; n <= data::kItemCount; ++n) QCOMPARE(w->cell(n)->text(), QStringLiteral("0"));
-        QCOMPARE(w->findChild<QLabel*>("LblName")->text(), QStringLiteral("Ali Karimi"));
+        QCOMPARE(w->findChild<QLabel*>("LblName")->text(), ui::isolated(QStringLiteral("Ali Karimi")));
         QCOMPARE(ui::Dialogs::recordedTexts(), QStringList());
     }
 
@@ -410,6 +411,52 @@ private slots:
         QCOMPARE(!w->isVisible(), closed);
         QCOMPARE(fx.value("Answer", "3", "1"), item3);
         if (!closed) QCOMPARE(w->pending(3), QStringLiteral("2")); // still there to save again
+    }
+
+    // The client's name: whole when it fits, else cut with "…" at a letter boundary and
+    // whole in the tooltip; a Latin name keeps its order inside the right-to-left bar.
+    void clientName_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short Persian") << QString::fromUtf8("سارا") << QString::fromUtf8("محمدي") << false;
+        QTest::newRow("Latin with quotes")
+            << QStringLiteral("O'Brien \"Jr\"") << QStringLiteral("Smith") << false;
+        QTest::newRow("long Persian")
+            << QString::fromUtf8("محمدرضا عبدالحسين")
+            << QString::fromUtf8(
+                   "قاسم‌زاده اصفهاني نژاد طباطبايي موسوي خراساني قزويني تبريزي")
+            << true;
+    }
+    void clientName() {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(bool, cut);
+        WindowFixture fx;
+        fx.add("5", kMale, kNotInpatient, Pattern::AllTrue);
+        QSqlQuery rename(fx.store->database(data::DbFile::Main));
+        rename.prepare(
+            QStringLiteral("UPDATE \"IDE\" SET \"FName\" = ?, \"LName\" = ? WHERE \"Code\" = '5'"));
+        rename.addBindValue(first);
+        rename.addBindValue(last);
+        QVERIFY(rename.exec());
+        Window w(fx);
+        select(*w, "5");
+        auto* label = w->findChild<QLabel*>("LblName");
+        const QString whole = first + QLatin1Char(' ') + last;
+        QString shown = label->text();
+        QVERIFY(shown.startsWith(QChar(0x2068)) && shown.endsWith(QChar(0x2069))); // isolated
+        shown = shown.mid(1, shown.size() - 2);
+        QCOMPARE(shown.endsWith(QChar(0x2026)), cut);
+        QCOMPARE(label->toolTip(), cut ? whole : QString());
+        if (cut) {
+            QString kept = shown.chopped(1);
+            if (kept.endsWith(QChar(0x200D))) kept.chop(1); // the joiner that keeps the last letter's form
+            QVERIFY2(!kept.isEmpty() && whole.startsWith(kept), qPrintable(shown + QStringLiteral(" | ") + whole));
+            QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->width());
+        } else {
+            QCOMPARE(shown, whole);
+        }
     }
 
     // Another client asked for while typed answers are not saved: the same question first.

@@ -504,12 +504,16 @@ private slots:
         AppFixture f;
         MainWindow* main = MainWindow::open(*f.ctx);
         main->openRegistration();
+        const QPoint mainCentre = main->frameGeometry().center();
         QPointer<MainWindow> guard(main);
         QVERIFY(main->close());
         QTRY_VERIFY(!guard); // the main window is gone
         QCOMPARE(f.rowCount(QStringLiteral("IDE")), 0);
         auto* exit = topLevel<ExitWindow>("exitpro");
         QVERIFY(exit);
+        // Where the main window stood, not in a corner of the screen.
+        QVERIFY2((exit->geometry().center() - mainCentre).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2").arg(exit->x()).arg(exit->y())));
         const QString caption = exit->windowTitle();
         QVERIFY(caption == u8(text::kExitCaptionA) || caption == u8(text::kExitCaptionB));
         QTRY_VERIFY_WITH_TIMEOUT(exit->windowTitle() != caption, 1500);
@@ -526,6 +530,16 @@ private slots:
             child<QToolButton>(exit, "CmdExit")->click();
             auto* backup = topLevel<BackupWindow>("Frmbackup");
             QVERIFY(backup);
+            // On the exit window, as far as the screen allows (a few pixels of window frame,
+            // unknown before the window shows, aside).
+            const QRect area = backup->screen()->availableGeometry().adjusted(-4, -4, 4, 4);
+            const QRect g = backup->geometry();
+            const QPoint off = g.center() - exit->geometry().center();
+            QVERIFY2(area.contains(g),
+                     qPrintable(
+                         QStringLiteral("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())));
+            QVERIFY(std::abs(off.x()) <= 4 || g.left() <= area.left() + 8 || g.right() >= area.right() - 8);
+            QVERIFY(std::abs(off.y()) <= 4 || g.top() <= area.top() + 8 || g.bottom() >= area.bottom() - 8);
             QVERIFY(!exit->isVisible());
             QCOMPARE(f.ended, 0);
             backup->close();
