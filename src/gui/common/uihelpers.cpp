@@ -5,8 +5,11 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QWidget>
 #include <algorithm>
 
@@ -76,6 +79,14 @@ void setElidedText(QLabel* label, const QString& text, int width) {
     const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, width);
     label->setText(isolated(shown));
     label->setToolTip(shown == text ? QString() : text);
+}
+
+void setRightToLeftText(QPlainTextEdit* editor) {
+    editor->setLayoutDirection(Qt::RightToLeft);
+    QTextOption option = editor->document()->defaultTextOption();
+    option.setTextDirection(Qt::RightToLeft);
+    option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    editor->document()->setDefaultTextOption(option);
 }
 
 void placeCentred(QWidget* window, const QWidget* over) {

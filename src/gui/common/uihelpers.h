@@ -9,6 +9,7 @@
 #include "data/result.h"
 #include "gui/common/owntexts.h"
 
+class QPlainTextEdit;
 class QPushButton;
 
 namespace zemtal::ui {
@@ -54,6 +55,10 @@ void setElidedText(QLabel* label, const QString& text, int width);
 // available area when `over` is null, kept inside that screen. Call before showing it:
 // without a window manager nothing else would place it.
 void placeCentred(QWidget* window, const QWidget* over = nullptr);
+
+// A text editor for Persian paragraphs: each line laid out right to left from the right
+// edge, also when it starts with a digit, a bracket or a Latin word.
+void setRightToLeftText(QPlainTextEdit* editor);
 
 // A caption over a group of inputs.
 QLabel* makeTitle(const QString& objectName, const QString& text, QWidget* parent = nullptr);

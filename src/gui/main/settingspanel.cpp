@@ -262,6 +262,7 @@ QWidget* SettingsPanel::buildItemEditor() {
     itemText_->setObjectName(QStringLiteral("TxtMatn"));
     itemText_->setTabChangesFocus(true);
     itemText_->setMinimumHeight(90);
+    setRightToLeftText(itemText_);
     auto* next = makeButton(QStringLiteral("CmdItemNext"), u8(text::kItemNext), page);
     auto* prev = makeButton(QStringLiteral("CmdItemPrev"), u8(text::kItemPrev), page);
     auto* save = makeButton(QStringLiteral("CmdItemSave"), u8(text::kSaveSettings), page);

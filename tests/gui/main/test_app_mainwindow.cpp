@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include "common/appfixture.h"
@@ -366,6 +367,35 @@ private slots:
         QCOMPARE(logo->pixmap().isNull(), shownAtStart);
         Main again(*f.ctx); // the next start follows the stored flag
         QCOMPARE(child<QLabel>(again.w, "PicLogo")->pixmap().isNull(), shownAtStart);
+    }
+
+    // The item text reads right to left from the right edge, whether it starts with a
+    // Persian letter, a bracket or a digit.
+    void itemTextStartsAtTheRight_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Persian") << u8("من اغلب احساس خستگي مي کنم");
+        QTest::newRow("bracket first") << u8("[نمونه] عبارت آزمايشي");
+        QTest::newRow("digit first") << u8("2 بار در هفته ورزش مي کنم");
+    }
+    void itemTextStartsAtTheRight() {
+        QFETCH(QString, text);
+        AppFixture f;
+        Main m(*f.ctx);
+        m->resize(1200, 760);
+        m->show();
+        m->openSettings();
+        m->settingsPanel()->openItemEditor();
+        auto* editor = child<QPlainTextEdit>(m.w, "TxtMatn");
+        editor->setPlainText(text);
+        QTextCursor start(editor->document());
+        start.movePosition(QTextCursor::Start);
+        QTextCursor end(editor->document());
+        end.movePosition(QTextCursor::EndOfLine);
+        const int width = editor->viewport()->width();
+        // The first letter stands at the right edge and the line runs leftwards.
+        QVERIFY2(editor->cursorRect(start).x() > width * 3 / 4,
+                 qPrintable(QStringLiteral("%1 of %2").arg(editor->cursorRect(start).x()).arg(width)));
+        QVERIFY(editor->cursorRect(end).x() < editor->cursorRect(start).x());
     }
 
     // The skin chooser has no "خروج" of its own: the settings panel's one closes both.
