@@ -5,6 +5,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
           libquazip1-qt6-dev libfreexl-dev fonts-noto-core fonts-farsiweb
+          python3 desktop-file-utils appstream lintian dpkg-dev file
           qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
