@@ -12,6 +12,9 @@ class QPainter;
 
 namespace zemtal::profile {
 
+// The sheet the profile pages are drawn on, in the window as on paper.
+inline const QColor kPaper = Qt::white;
+
 // The interface families: Persian first, or Latin first for English labels and numbers
 // (tighter line spacing).
 enum class Script { Persian, Latin };

@@ -21,7 +21,7 @@ struct WorksheetPage {
     bool demo = false;
     bool showTitle = true; // hidden while the page is captured for printing
     bool showUnanswered = true;
-    QColor frameFill = Qt::white; // the system window colour
+    QColor frameFill = Qt::white; // the chart's frame on the white sheet
 
     // Recomputes the point heights from the values (leading-number rule, empty is 0).
     void redraw();

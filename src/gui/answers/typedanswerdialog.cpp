@@ -22,6 +22,7 @@
 #include "gui/common/appcontext.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/skin.h"
+#include "gui/common/uihelpers.h"
 #include "gui/common/windowopeners.h"
 #include "scoring/messages.h"
 
@@ -30,6 +31,7 @@ namespace zemtal::answers {
 namespace {
 
 constexpr int kRowsPerColumn = 20;
+constexpr int kNameWidth = 320;
 constexpr int kColumns = 9;
 const char* const kItemProperty = "item";
 
@@ -65,7 +67,7 @@ TypedAnswerDialog::TypedAnswerDialog(const data::Store& store, QWidget* parent)
     QFont bold = name_->font();
     bold.setBold(true);
     name_->setFont(bold);
-    name_->setMinimumWidth(220);
+    name_->setFixedWidth(kNameWidth);
     QPushButton* saveCmd = button("CmdSave", text::kSave, this);
     QPushButton* helpCmd = button("CmdHelp", text::kHelp, this);
     QPushButton* exitCmd = button("cmdexit", text::kExit, this);
@@ -185,6 +187,7 @@ QFrame* TypedAnswerDialog::buildHelp() {
 
 void TypedAnswerDialog::selectClient() {
     const QString code = code_->text();
+    if (code != selectedCode_ && !offerToSave()) return; // another client: the typed sheet first
     if (code.isEmpty()) {
         ui::Dialogs::notice(this, u8(text::kNeedCode));
         return;
@@ -198,7 +201,8 @@ void TypedAnswerDialog::selectClient() {
     // shows again, named, when the sheet is saved.
     clients_.addMissingAnswerRows(code);
     selectedCode_ = code;
-    name_->setText(client->firstName + QLatin1Char(' ') + client->lastName);
+    // A long name is cut with "…" (never mid-letter); the whole of it shows as a tooltip.
+    ui::setElidedText(name_, client->firstName + QLatin1Char(' ') + client->lastName, kNameWidth);
 
     const std::optional<data::ClientAnswers> answers = clients_.answers(code);
     pending_.load(answers ? answers->items : data::AnswerSheet{});
@@ -209,21 +213,40 @@ void TypedAnswerDialog::selectClient() {
     cells_[0]->selectAll();
 }
 
-void TypedAnswerDialog::save() {
+bool TypedAnswerDialog::save() {
     // An emptied code input refuses the save like no client at all; otherwise the sheet
     // goes to the client whose sheet is shown, whatever the input holds meanwhile.
     if (code_->text().isEmpty() || selectedCode_.isEmpty()) {
         ui::Dialogs::notice(this, u8(text::kNeedCode));
-        return;
+        return false;
     }
+    return writeSheet();
+}
+
+bool TypedAnswerDialog::writeSheet() {
     const data::Result r = clients_.setAnswers(selectedCode_, pending_.forSaving());
     if (!r) {
         QString message = u8(own::kSaveFailed);
         if (!r.error.isEmpty()) message += QStringLiteral("\n\n") + r.error;
         ui::Dialogs::message(this, MessageKind::Warning, u8(kMessageTitle), message);
-        return;
+        return false;
     }
+    pending_.markSaved();
     ui::Dialogs::notice(this, u8(text::kSaved));
+    return true;
+}
+
+bool TypedAnswerDialog::offerToSave() {
+    if (selectedCode_.isEmpty() || !pending_.hasUnsaved()) return true;
+    if (!ui::Dialogs::question(this, u8(kMessageTitle), u8(own::kUnsavedAnswers).arg(selectedCode_),
+                               MessageKind::Warning))
+        return true;     // the typed answers are dropped
+    return writeSheet(); // to the client shown, whatever the code input holds meanwhile
+}
+
+void TypedAnswerDialog::reject() {
+    if (!offerToSave()) return; // not saved: the answers stay on screen
+    QDialog::reject();
 }
 
 void TypedAnswerDialog::showDigit(int n) {

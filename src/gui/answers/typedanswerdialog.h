@@ -27,7 +27,11 @@ public:
 
     // The user's commands (also what the buttons and Enter in the code input do).
     void selectClient();
-    void save();
+    // Writes the sheet; false when nothing was written (refused or failed).
+    bool save();
+    // Leaving (the exit command, Escape, the frame's close): typed answers that are not
+    // saved yet are offered for saving first.
+    void reject() override;
 
     // Cell of item n (1..175) and the answer it will save.
     QLineEdit* cell(int n) const { return cells_[n - 1]; }
@@ -46,6 +50,11 @@ private:
     void edited(int n, const QString& text);
     void refusePaste(int n);
     void showDigit(int n);
+    // Asks whether to save typed, unsaved answers; false when they should be kept on
+    // screen (the save failed).
+    bool offerToSave();
+    // Writes the sheet of the client shown; reports a failure.
+    bool writeSheet();
 
     const data::Store& store_;
     data::Clients clients_;

@@ -34,15 +34,20 @@ CellKey classifyCellKey(int key, Qt::KeyboardModifiers modifiers, const QString&
 // each accepted digit. Item n is 1..175.
 class PendingAnswers {
 public:
-    void load(const data::AnswerSheet& stored) { items_ = stored; }
-    void clear() { items_ = {}; }
+    void load(const data::AnswerSheet& stored) { items_ = saved_ = stored; }
+    void clear() { items_ = saved_ = {}; }
     const QString& item(int n) const { return items_[n - 1]; }
     void type(int n, QChar digit) { items_[n - 1] = storedFor(digit); }
     // What is written: every value with the surrounding blanks removed.
     data::AnswerSheet forSaving() const;
+    // The answers now are what is stored (after a successful save).
+    void markSaved() { saved_ = items_; }
+    // Some typed answer differs from what is stored.
+    bool hasUnsaved() const { return items_ != saved_; }
 
 private:
     data::AnswerSheet items_;
+    data::AnswerSheet saved_; // as loaded or last saved
 };
 
 } // namespace zemtal::answers

@@ -210,7 +210,8 @@ bool BackupWindow::backup() {
         return false;
     }
     if (QFileInfo::exists(path) &&
-        !Dialogs::question(this, QString::fromUtf8(kMessageTitle), u8(text::kReplaceBackup))) {
+        !Dialogs::question(this, QString::fromUtf8(kMessageTitle), u8(text::kReplaceBackup),
+                           MessageKind::Plain, DefaultAnswer::No)) {
         Dialogs::message(this, MessageKind::Information, QString::fromUtf8(kMessageTitle),
                          u8(text::kBackupNotMade));
         return false;
@@ -253,7 +254,8 @@ bool BackupWindow::restore() {
         Dialogs::message(this, MessageKind::Warning, u8(text::kErrTitle), u8(text::kNeedRestorePath));
         return false;
     }
-    if (!Dialogs::question(this, QString::fromUtf8(kMessageTitle), u8(text::kConfirmRestore))) {
+    if (!Dialogs::question(this, QString::fromUtf8(kMessageTitle), u8(text::kConfirmRestore),
+                           MessageKind::Plain, DefaultAnswer::No)) {
         Dialogs::message(this, MessageKind::Information, QString::fromUtf8(kMessageTitle),
                          u8(text::kRestoreNotDone));
         return false;

@@ -1,6 +1,7 @@
 #include "gui/clients/clientlistmodel.h"
 
 #include "gui/common/apptexts.h"
+#include "gui/common/uihelpers.h"
 
 namespace zemtal::ui {
 
@@ -59,7 +60,11 @@ int ClientListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant ClientListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size()) return {};
-    if (role == Qt::DisplayRole) return rows_[index.row()][static_cast<size_t>(index.column())];
+    if (role == Qt::DisplayRole) {
+        const QString& value = rows_[index.row()][static_cast<size_t>(index.column())];
+        // Names keep their own direction inside the right-to-left list.
+        return index.column() == 1 || index.column() == 2 ? ui::isolated(value) : value;
+    }
     if (role == Qt::TextAlignmentRole)
         return index.column() == 1 || index.column() == 2 ? QVariant(Qt::AlignVCenter | Qt::AlignLeading)
                                                           : QVariant(Qt::AlignCenter);

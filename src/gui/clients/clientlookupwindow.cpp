@@ -228,7 +228,8 @@ void ClientLookupWindow::deleteClient() {
         showAll();
         return;
     }
-    if (Dialogs::question(this, QString::fromUtf8(kMessageTitle), u8(text::kConfirmDelete))) {
+    if (Dialogs::question(this, QString::fromUtf8(kMessageTitle), u8(text::kConfirmDelete),
+                          MessageKind::Plain, DefaultAnswer::No)) {
         const data::Result r = clients_.remove(code);
         if (!r) {
             // Nothing was deleted: the deletion is one transaction.

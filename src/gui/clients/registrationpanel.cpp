@@ -192,6 +192,8 @@ bool RegistrationPanel::save() {
         return false;
     }
     pending_ = false;
+    // Said briefly, so the clinician knows the client is in before the panel goes.
+    Dialogs::notice(window(), u8(own::kRegistered).arg(client.code));
     emit registered(client.code);
     emit closed();
     return true;

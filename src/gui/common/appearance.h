@@ -15,7 +15,12 @@ QString persianFamily();
 // The interface font: the Persian family at a size that reads well on a desktop screen.
 QFont interfaceFont();
 
-// Right to left, the interface font, the application and organisation names.
+// Loads Qt's Persian translations (qtbase_fa) into the application once; false when they
+// are not installed (Qt's dialogs then speak English).
+bool installPersianQtTranslations(QApplication& app);
+
+// Right to left, Qt's Persian translations, the interface font, the application and
+// organisation names.
 void setUpApplication(QApplication& app);
 
 } // namespace zemtal::ui

@@ -23,9 +23,9 @@ Script& script() {
     return s;
 }
 
-void record(const QString& what, MessageKind kind, const QString& title, const QString& text,
-            int delayMs = 0) {
-    script().recorded.push_back(Recorded{what, kind, title, text, delayMs});
+void record(const QString& what, MessageKind kind, const QString& title, const QString& text, int delayMs = 0,
+            bool defaultYes = true) {
+    script().recorded.push_back(Recorded{what, kind, title, text, delayMs, defaultYes});
 }
 
 QVariant nextAnswer() {
@@ -98,9 +98,10 @@ void Dialogs::notice(QWidget* parent, const QString& text, int ms, const QString
     box.exec();
 }
 
-bool Dialogs::question(QWidget* parent, const QString& title, const QString& text, MessageKind icon) {
+bool Dialogs::question(QWidget* parent, const QString& title, const QString& text, MessageKind icon,
+                       DefaultAnswer byDefault) {
     if (script().on) {
-        record(QStringLiteral("question"), icon, title, text);
+        record(QStringLiteral("question"), icon, title, text, 0, byDefault == DefaultAnswer::Yes);
         const QVariant a = nextAnswer();
         return a.isValid() && a.toBool();
     }
@@ -109,7 +110,8 @@ bool Dialogs::question(QWidget* parent, const QString& title, const QString& tex
                                                                        : QMessageBox::Question;
     QMessageBox box(shown, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, parent);
     prepare(box);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(byDefault == DefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -128,12 +130,30 @@ QString Dialogs::input(QWidget* parent, const QString& title, const QString& pro
     return dlg.textValue();
 }
 
+void prepareFileChooser(QFileDialog& dialog) {
+    // Qt's own chooser everywhere: translated with the application, and its path fields
+    // can be set left to right.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    // Paths, file names and patterns read left to right inside the right-to-left chooser:
+    // "/home/user/ZEMTAL-II/" must not come out as "home/user/ZEMTAL-II//".
+    for (const char* name : {"fileNameEdit", "lookInCombo", "fileTypeCombo"})
+        if (auto* w = dialog.findChild<QWidget*>(QLatin1String(name))) w->setLayoutDirection(Qt::LeftToRight);
+    // The window's skin pads its tool buttons for captions; the chooser's are icons only.
+    dialog.setStyleSheet(QStringLiteral("QToolButton { padding: 1px; min-width: 22px; min-height: 22px; }"));
+}
+
 QString Dialogs::openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) {
     if (script().on) {
         record(QStringLiteral("open-file"), MessageKind::Plain, title, dir);
         return nextAnswer().toString();
     }
-    return QFileDialog::getOpenFileName(parent, title, dir, filter);
+    QFileDialog dialog(parent, title, dir, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    prepareFileChooser(dialog);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles().value(0);
 }
 
 QString Dialogs::saveFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) {
@@ -141,9 +161,14 @@ QString Dialogs::saveFile(QWidget* parent, const QString& title, const QString& 
         record(QStringLiteral("save-file"), MessageKind::Plain, title, dir);
         return nextAnswer().toString();
     }
+    QFileDialog dialog(parent, title, dir, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
     // The caller checks an existing file itself (with its own question).
-    return QFileDialog::getSaveFileName(parent, title, dir, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    prepareFileChooser(dialog);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles().value(0);
 }
 
 void Dialogs::error(QWidget* parent, const QString& title, const QString& text) {

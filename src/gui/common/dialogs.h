@@ -10,6 +10,7 @@
 
 #include "scoring/messages.h" // zemtal::MessageKind, zemtal::MessageSink, kMessageTitle, kAppTitle
 
+class QFileDialog;
 class QWidget;
 
 namespace zemtal::ui {
@@ -20,8 +21,13 @@ struct Recorded {
     MessageKind kind = MessageKind::Plain;
     QString title;
     QString text;
-    int delayMs = 0; // the self-closing box's delay; 0 for every other interaction
+    int delayMs = 0;        // the self-closing box's delay; 0 for every other interaction
+    bool defaultYes = true; // a question: whether Enter answers Yes
 };
+
+// The answer Enter gives to a question. A question whose Yes destroys or replaces data
+// (deleting a client, overwriting a file, restoring over the live data) defaults to No.
+enum class DefaultAnswer { Yes, No };
 
 class Dialogs {
 public:
@@ -34,7 +40,7 @@ public:
     // Yes/No question; true for Yes. The icon is the question mark, or the icon of
     // `icon` when it is Information or Warning.
     static bool question(QWidget* parent, const QString& title, const QString& text,
-                         MessageKind icon = MessageKind::Plain);
+                         MessageKind icon = MessageKind::Plain, DefaultAnswer byDefault = DefaultAnswer::Yes);
     // Input box; cancelling returns the empty text.
     static QString input(QWidget* parent, const QString& title, const QString& prompt,
                          const QString& defaultText = QString());
@@ -57,6 +63,10 @@ public:
     // The texts of the recorded interactions, in order (handy in test failure output).
     static QStringList recordedTexts();
 };
+
+// Qt's own file chooser made ready for this application: right to left, its path and file
+// name fields left to right, icons its own size. (Used by the file choosers above.)
+void prepareFileChooser(QFileDialog& dialog);
 
 // Shows engine messages through the facade.
 class DialogSink : public MessageSink {

@@ -5,10 +5,12 @@
 namespace zemtal::ui::own {
 
 inline constexpr const char* kNotAvailableYet = "اين بخش در اين نسخه برنامه هنوز در دسترس نيست";
-inline constexpr const char* kLinkNotConfigured =
-    "نشاني اين پيوند هنوز تنظيم نشده است.\nنشاني را در فايل zemtal2.ini در پوشه اطلاعات برنامه وارد کنيد.";
+inline constexpr const char* kLinkNotConfigured = "نشاني اين پيوند هنوز تنظيم نشده است.";
+// The hover text of a link command whose address is not set for this clinic.
+inline constexpr const char* kLinkUnavailable = "اين پيوند براي اين نسخه برنامه تنظيم نشده است";
 
 inline constexpr const char* kRegistrationNotSaved = "آزمودني ثبت نشد.";
+inline constexpr const char* kRegistered = "آزمودني با کد %1 ثبت شد";
 inline constexpr const char* kDeleteNotDone = "آزمودني حذف نشد.";
 inline constexpr const char* kSettingsNotSaved = "مشخصات کلينيک ذخيره نشد.";
 inline constexpr const char* kItemNotSaved = "متن سؤال ذخيره نشد.";
@@ -59,7 +61,6 @@ inline constexpr const char* kAboutEmail = "ايميل:";
 inline constexpr const char* kAboutPhone = "تلفن:";
 inline constexpr const char* kAboutSites = "سايت:";
 inline constexpr const char* kAboutChannel = "کانال:";
-inline constexpr const char* kAboutNoContact = "نشاني سازنده در فايل zemtal2.ini تنظيم نشده است.";
 inline constexpr const char* kAboutClose = "بستن";
 
 // The backup window.

@@ -26,24 +26,31 @@ int fromField(const QString& text) {
 
 namespace {
 
-QColor mix(const QColor& a, const QColor& b) {
-    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+// `share` parts in 100 of b mixed into a.
+QColor mix(const QColor& a, const QColor& b, int share = 50) {
+    const auto channel = [share](int x, int y) { return (x * (100 - share) + y * share) / 100; };
+    return QColor(channel(a.red(), b.red()), channel(a.green(), b.green()), channel(a.blue(), b.blue()));
 }
 
 // What every skin needs in this program beyond its colours: a visible check-box box, a
-// greyed caption on a command that is not available, the hint line's strip.
+// greyed caption on a command that is not available, every second row of a list a shade
+// of the list's own background (Qt's default shade is a light grey whatever the skin, so
+// the light text of a dark skin would vanish on it).
 QString supplement(int number) {
     const data::SkinPalette* p = data::skinPalette(number);
     const QColor border(p ? p->border : "#8a8a8a");
     const QColor base(p ? p->base : "#ffffff");
+    const QColor baseText(p ? p->baseText : "#000000");
     const QColor highlight(p ? p->highlight : "#3d6fb5");
     const QColor disabled = p ? mix(QColor(p->buttonText), QColor(p->button)) : QColor("#8a8a8a");
+    const QColor alternate = mix(base, baseText, 8);
     return QStringLiteral("\nQCheckBox::indicator { width: 15px; height: 15px; border: 1px solid %1;"
                           " border-radius: 3px; background-color: %2; }"
                           "\nQCheckBox::indicator:checked { background-color: %3; }"
                           "\nQPushButton:disabled, QToolButton:disabled { color: %4; }"
+                          "\nQAbstractItemView { alternate-background-color: %5; }"
                           "\n")
-        .arg(border.name(), base.name(), highlight.name(), disabled.name());
+        .arg(border.name(), base.name(), highlight.name(), disabled.name(), alternate.name());
 }
 
 bool applySheet(QWidget* window, const QString& sheet, int number) {

@@ -9,6 +9,7 @@
 #include "data/result.h"
 #include "gui/common/owntexts.h"
 
+class QPlainTextEdit;
 class QPushButton;
 
 namespace zemtal::ui {
@@ -40,6 +41,24 @@ QComboBox* makeChoice(const QString& objectName, const List& entries, QWidget* p
 
 // The picked entry's text; empty when nothing is picked.
 QString choiceText(const QComboBox* box);
+
+// A name (or any user text) for display inside right-to-left text: wrapped in Unicode
+// first-strong isolates, so a Latin name such as O'Brien "Jr" keeps its own order and its
+// quotes where they belong. Only for showing: never stored, never compared.
+QString isolated(const QString& text);
+
+// Shows `text` in `label` cut with "…" to the label's width, the whole text as its tooltip
+// when it had to be cut.
+void setElidedText(QLabel* label, const QString& text, int width);
+
+// Moves `window` so that it stands centred on `over` (a window), or on the screen's
+// available area when `over` is null, kept inside that screen. Call before showing it:
+// without a window manager nothing else would place it.
+void placeCentred(QWidget* window, const QWidget* over = nullptr);
+
+// A text editor for Persian paragraphs: each line laid out right to left from the right
+// edge, also when it starts with a digit, a bracket or a Latin word.
+void setRightToLeftText(QPlainTextEdit* editor);
 
 // A caption over a group of inputs.
 QLabel* makeTitle(const QString& objectName, const QString& text, QWidget* parent = nullptr);

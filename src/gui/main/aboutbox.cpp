@@ -68,8 +68,8 @@ AboutBox::AboutBox(AppContext& ctx, QWidget* parent) : QDialog(parent) {
     contact->setAlignment(Qt::AlignCenter);
     contact->setTextFormat(Qt::RichText);
     contact->setOpenExternalLinks(true);
-    contact->setText(lines.isEmpty() ? u8(own::kAboutNoContact).toHtmlEscaped()
-                                     : lines.join(QStringLiteral("<br>")));
+    contact->setText(lines.join(QStringLiteral("<br>")));
+    contact->setVisible(!lines.isEmpty()); // only what is known of the maker is shown
 
     auto* close = makeButton(QStringLiteral("CmdClose"), u8(own::kAboutClose), this);
     close->setDefault(true);

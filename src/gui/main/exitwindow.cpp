@@ -17,6 +17,7 @@
 #include "gui/common/apptexts.h"
 #include "gui/common/owntexts.h"
 #include "gui/common/skin.h"
+#include "gui/common/uihelpers.h"
 #include "gui/main/mainwindow.h"
 
 namespace zemtal::ui {
@@ -154,6 +155,7 @@ void ExitWindow::leave() {
     if (backup_->isChecked()) {
         handedOver_ = true;
         auto* backup = new BackupWindow(ctx_);
+        placeCentred(backup, this);
         backup->show();
         hide();
         // The program ends when the backup window closes; this window goes with it.

@@ -275,7 +275,11 @@ QWidget* MainWindow::buildSide() {
     maker->setObjectName(QStringLiteral("CmdMaker"));
     maker->setAutoRaise(true);
     maker->setCursor(Qt::PointingHandCursor);
-    maker->setIcon(QIcon(makerBanner(font())));
+    // The banner looks the same when it has no address to open (then it is not clickable
+    // and says so in its tooltip).
+    QIcon banner(makerBanner(font()));
+    banner.addPixmap(makerBanner(font()), QIcon::Disabled);
+    maker->setIcon(banner);
     maker->setIconSize(QSize(176, 52));
     maker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
@@ -294,6 +298,22 @@ QWidget* MainWindow::buildSide() {
     connect(list, &QPushButton::clicked, this, &MainWindow::openSoftwareList);
     connect(help, &QPushButton::clicked, this, &MainWindow::openHelp);
     connect(maker, &QToolButton::clicked, this, &MainWindow::openMakerSites);
+
+    // A link whose address the clinic's copy does not have is offered as unavailable,
+    // never as a click that leads nowhere.
+    const LinkConfig& l = ctx_.links;
+    bool anySite = false;
+    for (const QString& s : l.sites) anySite = anySite || !s.isEmpty();
+    const std::pair<QAbstractButton*, bool> links[] = {
+        {channel, !l.channel.isEmpty()},
+        {list, !l.hostUrl(u8(text::kSoftListPath)).isEmpty()},
+        {help, !l.hostUrl(u8(text::kHelpPath)).isEmpty()},
+        {maker, anySite},
+    };
+    for (const auto& [button, configured] : links) {
+        button->setEnabled(configured);
+        button->setToolTip(configured ? QString() : u8(own::kLinkUnavailable));
+    }
     frame->installEventFilter(this);
     return frame;
 }
@@ -390,6 +410,10 @@ void MainWindow::applyCurrentSkin() {
 }
 
 void MainWindow::showLogo() {
+    if (!data::showLogo(ctx_.store)) { // the show-logo check box is off
+        logo_->clear();
+        return;
+    }
     QImageReader reader(ctx_.folder.path(QString::fromLatin1(data::kLogoFile)));
     const QImage picture = reader.read();
     if (picture.isNull()) {
@@ -551,14 +575,16 @@ void MainWindow::openMakerSites() {
             any = true;
         }
     }
-    if (!any) openLink(this, QString()); // says that the addresses are not configured
+    if (!any) openLink(this, QString()); // says that no address is set
 }
 
 // ---- events -----------------------------------------------------------------------------
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter) {
-        const QString hint = watched->property("hint").toString();
+        // A command that is not available has no hint inviting a click: its tooltip says why.
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        const QString hint = widget && widget->isEnabled() ? watched->property("hint").toString() : QString();
         if (!hint.isEmpty()) {
             hint_->setText(hint);
             hint_->show();
@@ -583,6 +609,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     hidePanels(); // a pending registration is dropped
     if (ide_) ide_->refresh();
     auto* exit = new ExitWindow(ctx_);
+    placeCentred(exit, this); // where the main window was
     exit->show();
     event->accept();
 }

@@ -97,7 +97,6 @@ QWidget* SettingsPanel::buildSkinChooser() {
     skinName_->setObjectName(QStringLiteral("LblSkinCount"));
     auto* next = makeButton(QStringLiteral("CmdSkinNext"), u8(text::kNext), page);
     auto* prev = makeButton(QStringLiteral("CmdSkinPrev"), u8(text::kPrev), page);
-    auto* close = makeButton(QStringLiteral("CmdSkinExit"), u8(text::kCmdExit), page);
 
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(u8(own::kSkinNumber), page));
@@ -107,19 +106,15 @@ QWidget* SettingsPanel::buildSkinChooser() {
     row->addSpacing(12);
     row->addWidget(skinName_);
     row->addStretch();
+    // The panel's own "خروج" closes the chooser with the settings: no second one here.
     auto* box = new QVBoxLayout(page);
     box->setContentsMargins(0, 8, 0, 0);
     box->addLayout(row);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(close);
-    box->addLayout(bottom);
     box->addStretch();
 
     connect(skinField_, &QLineEdit::textChanged, this, &SettingsPanel::onSkinFieldChanged);
     connect(next, &QPushButton::clicked, this, [this] { stepSkin(+1); });
     connect(prev, &QPushButton::clicked, this, [this] { stepSkin(-1); });
-    connect(close, &QPushButton::clicked, this, [this] { showSub(Sub::None); });
     return page;
 }
 
@@ -264,6 +259,7 @@ QWidget* SettingsPanel::buildItemEditor() {
     itemText_->setObjectName(QStringLiteral("TxtMatn"));
     itemText_->setTabChangesFocus(true);
     itemText_->setMinimumHeight(90);
+    setRightToLeftText(itemText_);
     auto* next = makeButton(QStringLiteral("CmdItemNext"), u8(text::kItemNext), page);
     auto* prev = makeButton(QStringLiteral("CmdItemPrev"), u8(text::kItemPrev), page);
     auto* save = makeButton(QStringLiteral("CmdItemSave"), u8(text::kSaveSettings), page);
@@ -388,6 +384,11 @@ void SettingsPanel::chooseLogo() {
         reportFailure(window(), own::kLogoNotSaved, r);
         return;
     }
+    // A clinic that picks a logo wants to see it: the show-logo box is ticked with it.
+    if (!showLogo_->isChecked()) {
+        showLogo_->setChecked(true);
+        onShowLogoClicked(true);
+    }
     emit logoChanged();
     Dialogs::message(window(), MessageKind::Information, u8(text::kLogoSavedTitle), u8(text::kLogoSaved));
 }
@@ -404,6 +405,7 @@ void SettingsPanel::onShowLogoClicked(bool checked) {
         showLogo_->setChecked(data::showLogo(store_));
         updateShowLogoCaption();
     }
+    emit logoChanged(); // the main window shows or hides the logo by the stored flag
 }
 
 // ---- sub-panels -------------------------------------------------------------------------

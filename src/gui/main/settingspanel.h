@@ -50,7 +50,7 @@ signals:
     void skinReapplyRequested();
     // The clinic details were saved (banner, code label and contact lines follow them).
     void clinicSettingsChanged(const zemtal::data::ClinicSettings& settings);
-    // A new logo is stored in the data folder.
+    // A new logo is stored in the data folder, or the show-logo flag changed.
     void logoChanged();
     // "خروج": the settings close.
     void closeRequested();

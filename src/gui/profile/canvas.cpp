@@ -30,7 +30,8 @@ void ProfileCanvas::paintPage(QPainter& p, const QRectF& target) const {
 
 void ProfileCanvas::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), palette().window());
+    // The page is paper whatever the skin: its black ink stays readable on a dark skin too.
+    p.fillRect(rect(), kPaper);
     paintPage(p, QRectF(rect()));
 }
 

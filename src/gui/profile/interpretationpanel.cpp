@@ -7,6 +7,7 @@
 
 #include "data/utf8.h"
 #include "gui/common/dialogs.h"
+#include "gui/common/uihelpers.h"
 #include "gui/profile/canvas.h"
 #include "gui/profile/interpretation.h"
 #include "gui/profile/profiletexts.h"
@@ -25,7 +26,7 @@ InterpretationPanel::InterpretationPanel(InterpretationStore& store, const QStri
     editor_ = new QPlainTextEdit(this);
     editor_->setObjectName(QStringLiteral("TxtTafsir"));
     editor_->setFont(profileFont(10, false, false));
-    editor_->setLayoutDirection(Qt::RightToLeft);
+    ui::setRightToLeftText(editor_);
 
     auto button = [this](const char* name, const char* caption) {
         auto* b = new QPushButton(u8(caption), this);

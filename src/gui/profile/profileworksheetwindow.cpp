@@ -31,7 +31,6 @@ ProfileWorksheetWindow::ProfileWorksheetWindow(const ProfileInput& input, Interp
     page_.unanswered = input_.unanswered;
     page_.title = u8(text::kProfileTitle);
     page_.demo = input_.demo;
-    page_.frameFill = palette().color(QPalette::Base);
     page_.redraw();
 
     canvas_ = new ProfileCanvas(

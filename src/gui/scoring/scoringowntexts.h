@@ -4,6 +4,11 @@
 
 namespace zemtal::scoringwin::own {
 
+// Why a command is not available (its tooltip while it is disabled).
+inline constexpr const char* kNeedsClient = "ابتدا آزمودني را انتخاب کنيد";
+inline constexpr const char* kNeedsPreviousStep = "ابتدا مرحله قبلي نمره گذاري را اجرا کنيد";
+inline constexpr const char* kNeedsScoring = "ابتدا نمره گذاري آزمودني را کامل کنيد";
+
 // Client fields.
 inline constexpr const char* kClientBox = "مشخصات آزمودني";
 inline constexpr const char* kCode = "کد آزمودني:";

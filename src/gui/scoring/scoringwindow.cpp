@@ -177,7 +177,10 @@ ScoringWindow::ScoringWindow(const data::Store& store, Inventory inventory, QWid
         QLabel* demo = caption(u8(own::kDemo), worksheetPage, true);
         demo->setObjectName(QStringLiteral("LblDemo"));
         demo->setWordWrap(true);
-        demo->setStyleSheet(QStringLiteral("QLabel { color: #8a5a00; }"));
+        // A note of its own colours, like the invalid-profile notice: readable in every skin.
+        demo->setStyleSheet(
+            QStringLiteral("QLabel { color: #7a4f00; background: #fff4d6;"
+                           " border: 1px solid #c9a227; border-radius: 3px; padding: 1px 4px; }"));
         side->addWidget(demo);
     }
     worksheetLayout->addLayout(side, 1);
@@ -638,9 +641,35 @@ void ScoringWindow::render() {
     rendering_ = false;
 }
 
+namespace {
+
+// The tooltip of a command that is not available: what has to happen first.
+const char* whyNotAvailable(Command c) {
+    switch (c) {
+    case Command::ProfileWorksheet:
+    case Command::ProfileChart:
+        return own::kNeedsScoring;
+    case Command::RawScores:
+    case Command::SaveClient:
+    case Command::DisplayCells:
+    case Command::SelectClient:
+    case Command::QuickScore:
+    case Command::Exit:
+        return own::kNeedsClient;
+    default:
+        return own::kNeedsPreviousStep; // a step after keying
+    }
+}
+
+} // namespace
+
 void ScoringWindow::renderButtons() {
-    for (int i = 0; i < kCommandCount; ++i)
-        buttons_[i]->setEnabled(session_.enabled(static_cast<Command>(i)));
+    for (int i = 0; i < kCommandCount; ++i) {
+        const auto c = static_cast<Command>(i);
+        const bool on = session_.enabled(c);
+        buttons_[i]->setEnabled(on);
+        buttons_[i]->setToolTip(on ? QString() : u8(whyNotAvailable(c)));
+    }
 }
 
 void ScoringWindow::clientFieldEdited() {
@@ -658,15 +687,11 @@ void ScoringWindow::clientFieldEdited() {
 
 void ScoringWindow::inpatientTextChanged(const QString& text) {
     session_.sheet().client.admition = text.toStdString();
-    if (mirroring_) return; // the list is being picked or typed in: it is the source
+    // The list takes over a status, never an emptied field: what it shows stays until the
+    // field holds a text again (or the user picks one in the list).
+    if (mirroring_ || text.isEmpty()) return; // while the list is the source, it is left alone
     mirroring_ = true;
-    if (text.isEmpty()) {
-        // No status: the list shows none rather than the last client's.
-        inpatientChoice_->setCurrentIndex(-1);
-        inpatientChoice_->setEditText(QString());
-    } else {
-        showChoice(inpatientChoice_, text);
-    }
+    showChoice(inpatientChoice_, text);
     mirroring_ = false;
 }
 

@@ -16,6 +16,7 @@
 #include "gui/answers/typedowntexts.h"
 #include "gui/answers/typedtexts.h"
 #include "gui/common/appcontext.h"
+#include "gui/common/uihelpers.h"
 #include "gui/main/mainwindow.h"
 
 using namespace zemtal;
@@ -205,7 +206,7 @@ private slots:
         QCOMPARE(fx.rows("B2", "3"), 1);
         if (dropB2) QCOMPARE(fx.value("B2", "Group", "3"), QString());
         for (int n = 1; n <= data::kItemCount; ++n) QCOMPARE(w->cell(n)->text(), QStringLiteral("0"));
-        QCOMPARE(w->findChild<QLabel*>("LblName")->text(), QStringLiteral("Ali Karimi"));
+        QCOMPARE(w->findChild<QLabel*>("LblName")->text(), ui::isolated(QStringLiteral("Ali Karimi")));
         QCOMPARE(ui::Dialogs::recordedTexts(), QStringList());
     }
 
@@ -352,17 +353,129 @@ private slots:
                  QString::fromUtf8(answers::text::kSheetTitle));
     }
 
-    // Exit stores nothing typed since the last save.
-    void exitStoresNothing() {
+    // Leaving with typed answers that are not saved asks first; Yes saves them, No drops
+    // them; a save that fails keeps the window open with the answers.
+    void leavingWithTypedAnswers_data() {
+        QTest::addColumn<QString>("typing");  // "none", "typed", "typed+saved"
+        QTest::addColumn<QString>("how");     // "exit", "escape", "close"
+        QTest::addColumn<QVariant>("answer"); // invalid: no question expected
+        QTest::addColumn<bool>("failWrite");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("item3"); // item 3 stored afterwards
+        QTest::newRow("nothing typed") << "none"
+                                       << "exit" << QVariant() << false << true << "1";
+        QTest::newRow("typed, No") << "typed"
+                                   << "exit" << QVariant(false) << false << true << "1";
+        QTest::newRow("typed, Yes") << "typed"
+                                    << "exit" << QVariant(true) << false << true << "2";
+        QTest::newRow("typed, Escape, Yes") << "typed"
+                                            << "escape" << QVariant(true) << false << true << "2";
+        QTest::newRow("typed, frame closed, Yes") << "typed"
+                                                  << "close" << QVariant(true) << false << true << "2";
+        QTest::newRow("typed and saved") << "typed+saved"
+                                         << "exit" << QVariant() << false << true << "2";
+        QTest::newRow("typed, Yes, save fails") << "typed"
+                                                << "exit" << QVariant(true) << true << false << "1";
+    }
+    void leavingWithTypedAnswers() {
+        QFETCH(QString, typing);
+        QFETCH(QString, how);
+        QFETCH(QVariant, answer);
+        QFETCH(bool, failWrite);
+        QFETCH(bool, closed);
+        QFETCH(QString, item3);
         WindowFixture fx;
         fx.add("1", kMale, kNotInpatient, Pattern::AllTrue);
         Window w(fx);
         select(*w, "1");
+        if (typing != QLatin1String("none")) {
+            focusCell(*w, 3);
+            type(*w, "2");
+        }
+        if (typing == QLatin1String("typed+saved")) QVERIFY(w->save());
+        if (failWrite)
+            fx.exec(
+                "CREATE TRIGGER refuse BEFORE UPDATE ON \"Answer\" BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+        ui::Dialogs::clearRecorded();
+        if (answer.isValid()) ui::Dialogs::pushAnswer(answer);
+        if (how == QLatin1String("exit"))
+            QTest::mouseClick(w->findChild<QPushButton*>("cmdexit"), Qt::LeftButton);
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
+        else
+            w->close();
+        const auto& rec = ui::Dialogs::recorded();
+        const bool asked = !rec.empty() && rec[0].what == QLatin1String("question");
+        QCOMPARE(asked, answer.isValid());
+        if (asked) QCOMPARE(rec[0].text, QString::fromUtf8(answers::own::kUnsavedAnswers).arg("1"));
+        QCOMPARE(!w->isVisible(), closed);
+        QCOMPARE(fx.value("Answer", "3", "1"), item3);
+        if (!closed) QCOMPARE(w->pending(3), QStringLiteral("2")); // still there to save again
+    }
+
+    // The client's name: whole when it fits, else cut with "…" at a letter boundary and
+    // whole in the tooltip; a Latin name keeps its order inside the right-to-left bar.
+    void clientName_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short Persian") << QString::fromUtf8("سارا") << QString::fromUtf8("محمدي") << false;
+        QTest::newRow("Latin with quotes")
+            << QStringLiteral("O'Brien \"Jr\"") << QStringLiteral("Smith") << false;
+        QTest::newRow("long Persian")
+            << QString::fromUtf8("محمدرضا عبدالحسين")
+            << QString::fromUtf8(
+                   "قاسم‌زاده اصفهاني نژاد طباطبايي موسوي خراساني قزويني تبريزي")
+            << true;
+    }
+    void clientName() {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(bool, cut);
+        WindowFixture fx;
+        fx.add("5", kMale, kNotInpatient, Pattern::AllTrue);
+        QSqlQuery rename(fx.store->database(data::DbFile::Main));
+        rename.prepare(
+            QStringLiteral("UPDATE \"IDE\" SET \"FName\" = ?, \"LName\" = ? WHERE \"Code\" = '5'"));
+        rename.addBindValue(first);
+        rename.addBindValue(last);
+        QVERIFY(rename.exec());
+        Window w(fx);
+        select(*w, "5");
+        auto* label = w->findChild<QLabel*>("LblName");
+        const QString whole = first + QLatin1Char(' ') + last;
+        QString shown = label->text();
+        QVERIFY(shown.startsWith(QChar(0x2068)) && shown.endsWith(QChar(0x2069))); // isolated
+        shown = shown.mid(1, shown.size() - 2);
+        QCOMPARE(shown.endsWith(QChar(0x2026)), cut);
+        QCOMPARE(label->toolTip(), cut ? whole : QString());
+        if (cut) {
+            QString kept = shown.chopped(1);
+            if (kept.endsWith(QChar(0x200D))) kept.chop(1); // the joiner that keeps the last letter's form
+            QVERIFY2(!kept.isEmpty() && whole.startsWith(kept), qPrintable(shown + QStringLiteral(" | ") + whole));
+            QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->width());
+        } else {
+            QCOMPARE(shown, whole);
+        }
+    }
+
+    // Another client asked for while typed answers are not saved: the same question first.
+    void selectingAnotherClientOffersToSave() {
+        WindowFixture fx;
+        fx.add("1", kMale, kNotInpatient, Pattern::AllTrue);
+        fx.add("2", kMale, kNotInpatient, Pattern::AllFalse);
+        Window w(fx);
+        select(*w, "1");
         focusCell(*w, 3);
         type(*w, "2");
-        QTest::mouseClick(w->findChild<QPushButton*>("cmdexit"), Qt::LeftButton);
-        QVERIFY(!w->isVisible());
-        QCOMPARE(fx.value("Answer", "3", "1"), QStringLiteral("1"));
+        ui::Dialogs::clearRecorded();
+        ui::Dialogs::pushAnswer(true);
+        select(*w, "2");
+        QCOMPARE(ui::Dialogs::recorded().at(0).what, QStringLiteral("question"));
+        QCOMPARE(fx.value("Answer", "3", "1"), QStringLiteral("2")); // client 1's sheet saved
+        QCOMPARE(w->selectedCode(), QStringLiteral("2"));
+        QCOMPARE(w->pending(3), QStringLiteral("2")); // client 2's own answer
+        QCOMPARE(fx.value("Answer", "3", "2"), QStringLiteral("2"));
     }
 
     // The main window's "پاسخنامه 2" opens the typed entry.

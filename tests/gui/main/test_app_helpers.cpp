@@ -2,13 +2,20 @@
 // key filter, applying the current skin, the page capture and the link commands.
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include "common/appfixture.h"
 #include "data/skins.h"
@@ -18,6 +25,7 @@
 #include "gui/common/links.h"
 #include "gui/common/owntexts.h"
 #include "gui/common/skin.h"
+#include "gui/common/uihelpers.h"
 
 using namespace zemtal;
 using namespace zemtal::ui;
@@ -118,6 +126,118 @@ private slots:
         const qint64 b = timedNotice(QStringLiteral("b"), 1200);
         QVERIFY2(a >= 285 && a < 1100, qPrintable(QString::number(a)));
         QVERIFY2(b >= 1140, qPrintable(QString::number(b)));
+    }
+
+    // Enter answers a question with its default, Escape always with No.
+    void questionDefaults_data() {
+        QTest::addColumn<int>("byDefault");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("default Yes, Enter") << int(DefaultAnswer::Yes) << int(Qt::Key_Return) << true;
+        QTest::newRow("default No, Enter") << int(DefaultAnswer::No) << int(Qt::Key_Return) << false;
+        QTest::newRow("default Yes, Escape") << int(DefaultAnswer::Yes) << int(Qt::Key_Escape) << false;
+    }
+    void questionDefaults() {
+        QFETCH(int, byDefault);
+        QFETCH(int, key);
+        QFETCH(bool, answer);
+        Dialogs::setScripted(false);
+        bool seen = false;
+        QTimer::singleShot(100, this, [&] {
+            if (QMessageBox* box = openBox()) {
+                seen = true;
+                QTest::keyClick(box, Qt::Key(key));
+            }
+        });
+        const bool yes = Dialogs::question(nullptr, QStringLiteral("t"), QStringLiteral("delete?"),
+                                           MessageKind::Plain, DefaultAnswer(byDefault));
+        QVERIFY(seen);
+        QCOMPARE(yes, answer);
+    }
+
+    // Qt's own dialogs speak Persian: the buttons of a question, and the file chooser's
+    // captions and commands.
+    void qtDialogsSpeakPersian() {
+        const auto persianOnly = [](const QString& s) {
+            bool arabicScript = false;
+            for (QChar c : s) {
+                if (c.isLetter() && c.script() == QChar::Script_Latin) return false;
+                arabicScript = arabicScript || c.script() == QChar::Script_Arabic;
+            }
+            return arabicScript;
+        };
+        QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("x"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+        for (auto b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel})
+            QVERIFY2(persianOnly(box.button(b)->text()), qPrintable(box.button(b)->text()));
+        QFileDialog chooser(nullptr, QStringLiteral("t"), QDir::tempPath());
+        prepareFileChooser(chooser);
+        for (QPushButton* b : chooser.findChildren<QPushButton*>())
+            if (!b->text().isEmpty()) QVERIFY2(persianOnly(b->text()), qPrintable(b->text()));
+        for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+            QVERIFY2(persianOnly(chooser.findChild<QLabel*>(QLatin1String(name))->text()), name);
+    }
+
+    // Inside the right-to-left chooser, paths and file names read left to right, and the
+    // tool buttons show their icons whatever the skin of the window it belongs to.
+    void fileChooserPathsAndIcons() {
+        QTemporaryDir dir;
+        QWidget owner;
+        owner.setStyleSheet(data::skinStyleSheet(33));
+        const QString proposed = dir.filePath(QStringLiteral("ZEMTAL-II backup 1403-01-15.zip"));
+        QFileDialog chooser(&owner, QStringLiteral("t"), proposed);
+        chooser.setAcceptMode(QFileDialog::AcceptSave);
+        prepareFileChooser(chooser);
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        QCOMPARE(chooser.layoutDirection(), Qt::RightToLeft);
+        auto* name = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QCOMPARE(name->text(), QStringLiteral("ZEMTAL-II backup 1403-01-15.zip"));
+        QCOMPARE(name->layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(chooser.findChild<QWidget*>(QStringLiteral("lookInCombo"))->layoutDirection(),
+                 Qt::LeftToRight);
+        for (const char* b : {"backButton", "toParentButton", "newFolderButton", "detailModeButton"}) {
+            auto* button = chooser.findChild<QToolButton*>(QLatin1String(b));
+            QVERIFY2(button && !button->icon().isNull(), b);
+            // The icon is painted: the button shows more than its background and frame.
+            const QImage shot = button->grab().toImage();
+            QSet<QRgb> colours;
+            const QRect inner = shot.rect().adjusted(4, 4, -4, -4);
+            for (int y = inner.top(); y <= inner.bottom(); ++y)
+                for (int x = inner.left(); x <= inner.right(); ++x) colours.insert(shot.pixel(x, y));
+            QVERIFY2(colours.size() > 8, b);
+        }
+        chooser.reject();
+    }
+
+    // A window is centred on the window it belongs to, or on the screen, and never
+    // leaves the screen.
+    void placeCentred_data() {
+        QTest::addColumn<QRect>("over"); // empty: no window to centre on
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("expected"); // top-left
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::newRow("on the screen") << QRect() << QSize(200, 100) << area.center() - QPoint(100, 50);
+        QTest::newRow("on a window") << QRect(area.left() + 100, area.top() + 80, 400, 300) << QSize(200, 100)
+                                     << QPoint(area.left() + 200, area.top() + 180);
+        QTest::newRow("kept on the screen")
+            << QRect(area.left(), area.top(), 100, 60) << QSize(300, 200) << area.topLeft();
+    }
+    void placeCentred() {
+        QFETCH(QRect, over);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, expected);
+        QWidget parent;
+        if (!over.isEmpty()) {
+            parent.setGeometry(over);
+            parent.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        }
+        QWidget window;
+        window.resize(size);
+        ui::placeCentred(&window, over.isEmpty() ? nullptr : &parent);
+        QVERIFY2((window.pos() - expected).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(window.x()).arg(window.y())));
     }
 
     void scriptedModeRecordsAndAnswers() {

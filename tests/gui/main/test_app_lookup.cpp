@@ -86,6 +86,22 @@ private slots:
         QCOMPARE(names, (QStringList{"Ahmadi", "Karimi", "O'Brien"}));
     }
 
+    // Names keep their own direction in the right-to-left list: each is isolated, so
+    // O'Brien "Jr" does not come out as "O'Brien "Jr; codes are left as they are.
+    void namesAreIsolatedInTheList() {
+        AppFixture f;
+        f.registerClient(
+            f.client(QStringLiteral("7"), QStringLiteral("Smith"), QStringLiteral("O'Brien \"Jr\"")));
+        ClientLookupWindow w(f.store(), QStringLiteral("x"));
+        ClientListModel* m = w.model();
+        QCOMPARE(m->rowCount(), 1);
+        const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+        QCOMPARE(m->data(m->index(0, 1), Qt::DisplayRole).toString(), fsi + QStringLiteral("O'Brien \"Jr\"") + pdi);
+        QCOMPARE(m->data(m->index(0, 2), Qt::DisplayRole).toString(), fsi + QStringLiteral("Smith") + pdi);
+        QCOMPARE(m->data(m->index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("7"));
+        QCOMPARE(m->codeAt(0), QStringLiteral("7"));
+    }
+
     void deletion_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QVariant>("answer"); // invalid: no question expected
@@ -113,9 +129,12 @@ private slots:
         child<QPushButton>(&w, "CmdDelete")->click();
         QVERIFY2(!Dialogs::recorded().empty(), "nothing said");
         QCOMPARE(Dialogs::recorded().back().text, lastMessage);
-        const bool asked = std::any_of(Dialogs::recorded().begin(), Dialogs::recorded().end(),
-                                       [](const Recorded& r) { return r.what == QLatin1String("question"); });
+        const auto question =
+            std::find_if(Dialogs::recorded().begin(), Dialogs::recorded().end(),
+                         [](const Recorded& r) { return r.what == QLatin1String("question"); });
+        const bool asked = question != Dialogs::recorded().end();
         QCOMPARE(asked, answer.isValid());
+        if (asked) QVERIFY2(!question->defaultYes, "Enter must not delete a client"); // the default is No
         QCOMPARE(f.rowCount(QStringLiteral("IDE")), clientsLeft);
         QCOMPARE(f.rowCount(QStringLiteral("Answer")), clientsLeft);
         QCOMPARE(f.rowCount(QStringLiteral("B2")), clientsLeft);

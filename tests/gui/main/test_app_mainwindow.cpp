@@ -1,11 +1,14 @@
 // The main window: its commands and hints, the settings (skin chooser, clinic details, item
 // texts, logo, show-logo flag), the code label followed through, start-up and leaving.
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include "common/appfixture.h"
@@ -76,6 +79,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("available");
+        // Without an opener a command is not available yet; without an address (the
+        // fixture's zemtal2.ini has none) a link is not set up for this copy.
         QTest::newRow("register") << "CmdRegister" << u8(text::kCmdRegister) << true;
         QTest::newRow("run test") << "CmdRunTest" << u8(text::kCmdRunTest) << false;
         QTest::newRow("score") << "CmdScore" << u8(text::kCmdScore) << false;
@@ -88,9 +93,9 @@ private slots:
         QTest::newRow("about") << "CmdAbout" << u8(text::kCmdAbout) << true;
         QTest::newRow("update") << "CmdUpdate" << u8(text::kCmdUpdate) << false;
         QTest::newRow("exit") << "CmdExit" << u8(text::kCmdExit) << true;
-        QTest::newRow("channel") << "CmdChannel" << u8(text::kCmdChannel) << true;
-        QTest::newRow("software list") << "CmdSoftList" << u8(text::kCmdSoftList) << true;
-        QTest::newRow("help") << "CmdHelp" << u8(text::kCmdHelp) << true;
+        QTest::newRow("channel") << "CmdChannel" << u8(text::kCmdChannel) << false;
+        QTest::newRow("software list") << "CmdSoftList" << u8(text::kCmdSoftList) << false;
+        QTest::newRow("help") << "CmdHelp" << u8(text::kCmdHelp) << false;
         // The settings panel's commands, blanks included.
         QTest::newRow("skin") << "CmdSkin" << u8(text::kCmdSkin) << true;
         QTest::newRow("clinic") << "CmdClinic" << u8(text::kCmdClinic) << true;
@@ -116,7 +121,9 @@ private slots:
         QVERIFY(b);
         QCOMPARE(b->text(), caption);
         QCOMPARE(b->isEnabled(), available);
-        QCOMPARE(b->toolTip(), available ? QString() : u8(own::kNotAvailableYet));
+        const bool link = name == "CmdChannel" || name == "CmdSoftList" || name == "CmdHelp";
+        QCOMPARE(b->toolTip(),
+                 available ? QString() : u8(link ? own::kLinkUnavailable : own::kNotAvailableYet));
         QCOMPARE(m->layoutDirection(), Qt::RightToLeft);
     }
 
@@ -152,20 +159,30 @@ private slots:
         QVERIFY(m->isVisible());
     }
 
+    // The hint line invites a click only on a command that can be clicked; a command
+    // that is not available shows no hint (its tooltip says why).
     void hoverHints_data() {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("openers");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("register") << "CmdRegister" << u8(text::kHintRegister);
-        QTest::newRow("run test") << "CmdRunTest" << u8(text::kHintRunTest);
-        QTest::newRow("score") << "CmdScore" << u8(text::kHintScore);
-        QTest::newRow("show code") << "CmdShowCode" << u8(text::kHintShowCode);
-        QTest::newRow("settings") << "CmdSettings" << u8(text::kHintSettings);
-        QTest::newRow("about: none") << "CmdAbout" << QString();
+        QTest::newRow("register") << "CmdRegister" << false << u8(text::kHintRegister);
+        QTest::newRow("run test") << "CmdRunTest" << true << u8(text::kHintRunTest);
+        QTest::newRow("run test, not available") << "CmdRunTest" << false << QString();
+        QTest::newRow("score") << "CmdScore" << true << u8(text::kHintScore);
+        QTest::newRow("score, not available") << "CmdScore" << false << QString();
+        QTest::newRow("show code") << "CmdShowCode" << false << u8(text::kHintShowCode);
+        QTest::newRow("settings") << "CmdSettings" << false << u8(text::kHintSettings);
+        QTest::newRow("about: none") << "CmdAbout" << true << QString();
     }
     void hoverHints() {
         QFETCH(QString, name);
+        QFETCH(bool, openers);
         QFETCH(QString, hint);
         AppFixture f;
+        if (openers) {
+            windowOpeners().runTest = [](AppContext&, QWidget*) {};
+            windowOpeners().scoring = [](AppContext&, QWidget*) -> QWidget* { return nullptr; };
+        }
         Main m(*f.ctx);
         m->show();
         auto* hintLine = child<QLabel>(m.w, "LblHint");
@@ -174,6 +191,7 @@ private slots:
         QCoreApplication::sendEvent(b, &enter);
         QCOMPARE(hintLine->text(), hint);
         QCOMPARE(hintLine->isVisible(), !hint.isEmpty());
+        if (!b->isEnabled()) QVERIFY(!b->toolTip().isEmpty()); // it says why instead
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(b, &leave);
         QEvent background(QEvent::Enter);
@@ -328,6 +346,74 @@ private slots:
         QCOMPARE(box->text(), u8(was ? text::kShowLogoOn : text::kShowLogoOff));
     }
 
+    // The show-logo check box decides whether the stored logo shows in the main window.
+    void showLogoFlagDecidesTheLogo_data() {
+        QTest::addColumn<bool>("shownAtStart");
+        QTest::newRow("shown, then hidden") << true;
+        QTest::newRow("hidden, then shown") << false;
+    }
+    void showLogoFlagDecidesTheLogo() {
+        QFETCH(bool, shownAtStart);
+        AppFixture f;
+        QImage picture(64, 40, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(f.ctx->folder.path(QString::fromLatin1(data::kLogoFile)), "JPG"));
+        QVERIFY(data::setShowLogo(f.store(), shownAtStart));
+        Main m(*f.ctx);
+        auto* logo = child<QLabel>(m.w, "PicLogo");
+        QCOMPARE(logo->pixmap().isNull(), !shownAtStart);
+        m->openSettings();
+        child<QCheckBox>(m.w, "ChkShowLogo")->click();
+        QCOMPARE(logo->pixmap().isNull(), shownAtStart);
+        Main again(*f.ctx); // the next start follows the stored flag
+        QCOMPARE(child<QLabel>(again.w, "PicLogo")->pixmap().isNull(), shownAtStart);
+    }
+
+    // The item text reads right to left from the right edge, whether it starts with a
+    // Persian letter, a bracket or a digit.
+    void itemTextStartsAtTheRight_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Persian") << u8("من اغلب احساس خستگي مي کنم");
+        QTest::newRow("bracket first") << u8("[نمونه] عبارت آزمايشي");
+        QTest::newRow("digit first") << u8("2 بار در هفته ورزش مي کنم");
+    }
+    void itemTextStartsAtTheRight() {
+        QFETCH(QString, text);
+        AppFixture f;
+        Main m(*f.ctx);
+        m->resize(1200, 760);
+        m->show();
+        m->openSettings();
+        m->settingsPanel()->openItemEditor();
+        auto* editor = child<QPlainTextEdit>(m.w, "TxtMatn");
+        editor->setPlainText(text);
+        QTextCursor start(editor->document());
+        start.movePosition(QTextCursor::Start);
+        QTextCursor end(editor->document());
+        end.movePosition(QTextCursor::EndOfLine);
+        const int width = editor->viewport()->width();
+        // The first letter stands at the right edge and the line runs leftwards.
+        QVERIFY2(editor->cursorRect(start).x() > width * 3 / 4,
+                 qPrintable(QStringLiteral("%1 of %2").arg(editor->cursorRect(start).x()).arg(width)));
+        QVERIFY(editor->cursorRect(end).x() < editor->cursorRect(start).x());
+    }
+
+    // The skin chooser has no "خروج" of its own: the settings panel's one closes both.
+    void oneExitInTheSettingsWithTheSkinChooser() {
+        AppFixture f;
+        Main m(*f.ctx);
+        m->show();
+        m->openSettings();
+        m->settingsPanel()->openSkinChooser();
+        QList<QPushButton*> exits;
+        for (QPushButton* b : m->settingsPanel()->findChildren<QPushButton*>())
+            if (b->isVisible() && b->text() == u8(text::kCmdExit)) exits << b;
+        QCOMPARE(exits.size(), 1);
+        exits.front()->click();
+        QCOMPARE(m->currentPanel(), MainWindow::Panel::None);
+        QCOMPARE(m->settingsPanel()->currentSub(), SettingsPanel::Sub::None);
+    }
+
     void logoIsStoredAndShown() {
         AppFixture f;
         Main m(*f.ctx);
@@ -349,6 +435,8 @@ private slots:
         QCOMPARE(Dialogs::recorded().back().title, u8(text::kLogoSavedTitle));
         QCOMPARE(Dialogs::recorded().back().kind, MessageKind::Information);
         QVERIFY(!child<QLabel>(m.w, "PicLogo")->pixmap().isNull());
+        QVERIFY(data::showLogo(f.store())); // picking a logo ticks the show-logo box
+        QVERIFY(child<QCheckBox>(m.w, "ChkShowLogo")->isChecked());
 
         // A file that is no picture changes nothing.
         const QString notes = dir.filePath(QStringLiteral("notes.png"));
@@ -358,14 +446,33 @@ private slots:
         QCOMPARE(QImage(stored).size(), QSize(64, 40));
     }
 
-    void linkWithoutAddressSaysSo() {
+    // A link command is offered exactly when its address is set; one without an address
+    // says so in Persian and names no file.
+    void linksFollowTheirAddresses_data() {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::newRow("nothing set") << QString() << QStringList();
+        QTest::newRow("channel") << "[links]\nchannel=t.me/example\n" << QStringList{"CmdChannel"};
+        QTest::newRow("host") << "[links]\nhost=http://www.example.org\n"
+                              << QStringList{"CmdSoftList", "CmdHelp"};
+        QTest::newRow("third site only") << "[links]\nsite3=www.example.org\n" << QStringList{"CmdMaker"};
+    }
+    void linksFollowTheirAddresses() {
+        QFETCH(QString, ini);
+        QFETCH(QStringList, enabled);
         AppFixture f;
+        QFile file(f.ctx->folder.path(QString::fromLatin1(kLinksFile)));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(ini.toUtf8());
+        file.close();
+        f.ctx->links = LinkConfig::load(f.ctx->folder);
         Main m(*f.ctx);
-        for (const char* name : {"CmdChannel", "CmdSoftList", "CmdHelp"}) {
-            Dialogs::clearRecorded();
-            child<QPushButton>(m.w, name)->click();
-            QCOMPARE(Dialogs::recorded().size(), size_t(1));
-            QCOMPARE(Dialogs::recorded()[0].text, u8(own::kLinkNotConfigured));
+        for (const char* name : {"CmdChannel", "CmdSoftList", "CmdHelp", "CmdMaker"}) {
+            auto* b = child<QAbstractButton>(m.w, name);
+            const bool on = enabled.contains(QLatin1String(name));
+            QCOMPARE(b->isEnabled(), on);
+            QCOMPARE(b->toolTip(), on ? QString() : u8(own::kLinkUnavailable));
+            QVERIFY(!b->toolTip().contains(QLatin1String(".ini")));
         }
     }
 
@@ -407,7 +514,10 @@ private slots:
         AboutBox about(*f.ctx);
         QVERIFY(child<QLabel>(&about, "LblVersion")->text().endsWith(QStringLiteral("2.0")));
         QCOMPARE(child<QLabel>(&about, "LblCaption")->text(), QStringLiteral("ZEMTAL-II"));
-        QCOMPARE(child<QLabel>(&about, "LblContact")->text(), u8(own::kAboutNoContact));
+        // Nothing is known of the maker: no line about it, and no word of files.
+        QVERIFY(child<QLabel>(&about, "LblContact")->isHidden());
+        for (QLabel* l : about.findChildren<QLabel*>())
+            QVERIFY2(!l->text().contains(".ini"), qPrintable(l->text()));
         const QColor first = about.captionColor();
         QTRY_VERIFY_WITH_TIMEOUT(about.captionColor() != first, 2000);
     }
@@ -424,12 +534,16 @@ private slots:
         AppFixture f;
         MainWindow* main = MainWindow::open(*f.ctx);
         main->openRegistration();
+        const QPoint mainCentre = main->frameGeometry().center();
         QPointer<MainWindow> guard(main);
         QVERIFY(main->close());
         QTRY_VERIFY(!guard); // the main window is gone
         QCOMPARE(f.rowCount(QStringLiteral("IDE")), 0);
         auto* exit = topLevel<ExitWindow>("exitpro");
         QVERIFY(exit);
+        // Where the main window stood, not in a corner of the screen.
+        QVERIFY2((exit->geometry().center() - mainCentre).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2").arg(exit->x()).arg(exit->y())));
         const QString caption = exit->windowTitle();
         QVERIFY(caption == u8(text::kExitCaptionA) || caption == u8(text::kExitCaptionB));
         QTRY_VERIFY_WITH_TIMEOUT(exit->windowTitle() != caption, 1500);
@@ -446,6 +560,16 @@ private slots:
             child<QToolButton>(exit, "CmdExit")->click();
             auto* backup = topLevel<BackupWindow>("Frmbackup");
             QVERIFY(backup);
+            // On the exit window, as far as the screen allows (a few pixels of window frame,
+            // unknown before the window shows, aside).
+            const QRect area = backup->screen()->availableGeometry().adjusted(-4, -4, 4, 4);
+            const QRect g = backup->geometry();
+            const QPoint off = g.center() - exit->geometry().center();
+            QVERIFY2(area.contains(g),
+                     qPrintable(
+                         QStringLiteral("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())));
+            QVERIFY(std::abs(off.x()) <= 4 || g.left() <= area.left() + 8 || g.right() >= area.right() - 8);
+            QVERIFY(std::abs(off.y()) <= 4 || g.top() <= area.top() + 8 || g.bottom() >= area.bottom() - 8);
             QVERIFY(!exit->isVisible());
             QCOMPARE(f.ended, 0);
             backup->close();

@@ -190,7 +190,11 @@ private slots:
         Form form(&panel);
         form.fillValid(QStringLiteral("31"));
         QVERIFY(panel.save());
-        QVERIFY2(Dialogs::recorded().empty(), qPrintable(AppFixture::transcript())); // no success message
+        // One brief self-closing note that names the code, nothing to click away.
+        QVERIFY2(Dialogs::recorded().size() == 1, qPrintable(AppFixture::transcript()));
+        QCOMPARE(Dialogs::recorded()[0].what, QStringLiteral("notice"));
+        QCOMPARE(Dialogs::recorded()[0].text, u8(own::kRegistered).arg(QStringLiteral("31")));
+        QVERIFY(Dialogs::recorded()[0].delayMs > 0 && Dialogs::recorded()[0].delayMs <= 2000);
         QCOMPARE(closed.count(), 1);
         QVERIFY(!panel.isPending());
 

@@ -62,7 +62,10 @@ private slots:
         registerThroughThePanel(main, QStringLiteral("سارا"), QStringLiteral("احمدي"), 0);
         registerThroughThePanel(main, QStringLiteral("علي"), QStringLiteral("رضايي"), 1);
         registerThroughThePanel(main, QStringLiteral("مريم"), QStringLiteral("احمدي"), 1);
-        QVERIFY2(Dialogs::recorded().empty(), qPrintable(AppFixture::transcript()));
+        // Each registration is confirmed by a brief note, and nothing else is said.
+        QCOMPARE(Dialogs::recorded().size(), size_t(3));
+        for (const Recorded& r : Dialogs::recorded())
+            QVERIFY2(r.what == QLatin1String("notice"), qPrintable(AppFixture::transcript()));
         QCOMPARE(f.rowCount(QStringLiteral("IDE")), 3);
         QVERIFY(data::Clients(f.store()).exists(QStringLiteral("3"))); // proposed after "1"
         QCOMPARE(main->currentPanel(), MainWindow::Panel::None);

@@ -209,6 +209,39 @@ private slots:
         }
     }
 
+    // A command that is not available says in its tooltip what has to happen first; an
+    // available one has no such text.
+    void disabledCommandsSayWhy_data() {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("opened") << "opened";
+        QTest::newRow("client selected") << "selected";
+        QTest::newRow("keyed") << "keyed";
+        QTest::newRow("scored") << "scored";
+    }
+    void disabledCommandsSayWhy() {
+        QFETCH(QString, state);
+        WindowFixture fx;
+        fx.add("3", kMale, status(0), Pattern::Sample);
+        Window w(fx);
+        if (state == "selected" || state == "keyed") clickWithCode(*w, Command::SelectClient, "3");
+        if (state == "keyed") click(*w, Command::RawScores);
+        if (state == "scored") clickWithCode(*w, Command::QuickScore, "3");
+        int disabled = 0;
+        for (int i = 0; i < scoringwin::kCommandCount; ++i) {
+            const auto c = static_cast<Command>(i);
+            QPushButton* b = button(*w, c);
+            QCOMPARE(b->toolTip().isEmpty(), b->isEnabled());
+            if (b->isEnabled()) continue;
+            ++disabled;
+            const bool profile = c == Command::ProfileWorksheet || c == Command::ProfileChart;
+            const char* why = profile                   ? scoringwin::own::kNeedsScoring
+                              : c == Command::RawScores ? scoringwin::own::kNeedsClient
+                                                        : scoringwin::own::kNeedsPreviousStep;
+            QCOMPARE(b->toolTip(), u8(why));
+        }
+        QCOMPARE(disabled == 0, state == "scored");
+    }
+
     void quickScoringMatchesTheEngine_data() { clientTable(); }
     void quickScoringMatchesTheEngine() {
         QFETCH(QString, sex);
@@ -385,7 +418,7 @@ private slots:
         QVERIFY(!enabled(*w, Command::ProfileChart));
 
         auto* combo = w->findChild<QComboBox*>("Combo4");
-        QCOMPARE(combo->currentText(), QString());
+        QCOMPARE(combo->currentText(), status(0)); // an empty status is not taken over
         combo->setCurrentIndex(2);
         QCOMPARE(shown(&*w, "Txtadmition"), status(2));
         click(*w, Command::SaveClient);
@@ -460,8 +493,9 @@ private slots:
         QTest::keyClicks(combo->lineEdit(), "xy");
         QCOMPARE(edit->text(), QStringLiteral("xy"));
 
-        edit->clear(); // the field emptied: the list shows none
-        QCOMPARE(combo->currentText(), QString());
+        edit->clear(); // the field emptied: the list keeps what it shows
+        QCOMPARE(combo->currentText(), QStringLiteral("xy"));
+        QCOMPARE(edit->text(), QString());
         QTest::keyClicks(edit, "ab"); // typing in the field
         QCOMPARE(combo->currentText(), QStringLiteral("ab"));
         edit->setText(status(4));
