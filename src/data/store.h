@@ -64,11 +64,22 @@ public:
 
     // Start-up check of the files that exist: for each that cannot be opened, is not a
     // database, or lacks a table or field, one message naming the file and the reason.
-    // Nothing is written, created or repaired.
-    QStringList checkFiles() const;
+    // A file is opened for writing when it can be, so that the database engine rolls back
+    // a write that was cut short (a killed process leaves its journal beside the file);
+    // the journal is never removed by hand. A file another program keeps locked for longer
+    // than the busy time-out is reported as busy, not as a foreign file. On the main
+    // database the index that keeps client codes unique is added when missing; clients
+    // that already share a code are listed in *notices (the file is still usable).
+    // Nothing else is written, created or repaired.
+    QStringList checkFiles(QStringList* notices = nullptr) const;
+
+    // How long a connection waits for another program's lock before giving up (ms).
+    void setBusyTimeout(int ms) { busyTimeoutMs_ = ms; }
+    int busyTimeout() const { return busyTimeoutMs_; }
 
 private:
     DataFolder folder_;
+    int busyTimeoutMs_ = 5000;
 };
 
 // Runs fn inside one transaction on db (BEGIN IMMEDIATE ... COMMIT). fn returns a Result;

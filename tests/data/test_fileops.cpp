@@ -48,6 +48,52 @@ QString answerTables(int lastItem = 175) {
     return QString("CREATE TABLE Answer (%1);CREATE TABLE B2 (%2)").arg(a.join(','), b.join(','));
 }
 
+// Leaves the file as a writer killed in the middle of its commit leaves it: pages of an
+// unfinished transaction already written into the file, and beside it the journal that
+// undoes them. The rows the writer was adding go into `table`.
+void leaveHotJournal(const QString& live, const QString& table, const QString& scratch) {
+    QVERIFY(QFile::copy(live, scratch));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "killed-writer");
+        db.setDatabaseName(scratch);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("PRAGMA cache_size=2")); // pages spill into the file before the commit
+        QVERIFY(q.exec("BEGIN IMMEDIATE"));
+        const QString column = table == "Taff" ? "code" : table == "IDE" ? "Code" : "Name";
+        const QString filler(300, QChar('x'));
+        for (int i = 0; i < 2000; ++i)
+            QVERIFY(q.exec(QString("INSERT INTO \"%1\" (\"%2\") VALUES ('half-%3-%4')")
+                               .arg(table, column)
+                               .arg(i)
+                               .arg(filler)));
+        QVERIFY(QFileInfo(scratch + "-journal").size() > 0);
+        // The state a kill leaves behind, copied while the transaction is still open.
+        QFile::remove(live);
+        QVERIFY(QFile::copy(scratch, live));
+        QVERIFY(QFile::copy(scratch + "-journal", live + "-journal"));
+        q.exec("ROLLBACK");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("killed-writer");
+}
+
+int countRows(const QString& path, const QString& table, const QString& where) {
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "counter");
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery q(db);
+        if (q.exec(QString("SELECT COUNT(*) FROM \"%1\" WHERE %2").arg(table, where)) && q.next())
+            n = q.value(0).toInt();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("counter");
+    return n;
+}
+
 QStringList filesIn(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
@@ -67,6 +113,9 @@ private slots:
     void copyFailureLeavesTargetAlone();
     void startupCheckNamesTheFile_data();
     void startupCheckNamesTheFile();
+    void killedWriterIsRolledBack_data();
+    void killedWriterIsRolledBack();
+    void lockedFileIsBusyNotForeign();
 };
 
 void TestFileOps::check_data() {
@@ -278,6 +327,61 @@ void TestFileOps::startupCheckNamesTheFile() {
     QVERIFY(again.created.isEmpty());
     QCOMPARE(fileBytes(path), before);
     QCOMPARE(f.store.checkFiles().size(), 1);
+}
+
+void TestFileOps::killedWriterIsRolledBack_data() {
+    QTest::addColumn<int>("file");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("main") << int(DbFile::Main) << "IDE";
+    QTest::newRow("settings") << int(DbFile::Settings) << "Theme";
+    QTest::newRow("interpretation") << int(DbFile::Interpretation) << "Taff";
+}
+
+// A writer killed during its commit leaves a journal that must be rolled back: the check
+// lets the database engine do it, the store opens, and the half-written rows are gone.
+void TestFileOps::killedWriterIsRolledBack() {
+    QFETCH(int, file);
+    QFETCH(QString, table);
+    SeededFolder f;
+    Clients clients(f.store);
+    QVERIFY(clients.create(sampleClient("kept")).ok);
+    f.store.closeAll();
+    const DbFile which = DbFile(file);
+    const QString live = f.store.filePath(which);
+    leaveHotJournal(live, table, f.temp.path() + "/scratch.db");
+    QVERIFY(QFileInfo(live + "-journal").size() > 0);
+
+    const QStringList problems = f.store.checkFiles();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    QVERIFY(!QFileInfo(live + "-journal").exists() || QFileInfo(live + "-journal").size() == 0);
+    const QString column = table == "Taff" ? "code" : table == "IDE" ? "Code" : "Name";
+    QCOMPARE(countRows(live, table, column + " LIKE 'half-%'"), 0);
+    QVERIFY(checkDatabaseFile(live, which).ok);
+    QVERIFY(clients.exists("kept"));
+    QVERIFY(clients.create(sampleClient("after")).ok);
+}
+
+// A file that another program keeps locked is busy: the message says so and does not
+// call it a foreign file or advise moving it away.
+void TestFileOps::lockedFileIsBusyNotForeign() {
+    SeededFolder f;
+    f.store.setBusyTimeout(200);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+        other.setDatabaseName(f.store.filePath(DbFile::Main));
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec("BEGIN EXCLUSIVE"));
+        const QStringList problems = f.store.checkFiles();
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems[0].contains("busy"), qPrintable(problems[0]));
+        QVERIFY2(!problems[0].contains("not a database"), qPrintable(problems[0]));
+        QVERIFY2(!problems[0].contains("move it away"), qPrintable(problems[0]));
+        QVERIFY(q.exec("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other-program");
+    QVERIFY(f.store.checkFiles().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFileOps)

@@ -134,7 +134,7 @@ void RegistrationPanel::start() {
 
 data::Client RegistrationPanel::pendingClient() const {
     data::Client c;
-    c.code = code_->text().trimmed();
+    c.code = data::registrationCode(code_->text());
     c.firstName = firstName_->text().trimmed();
     c.lastName = lastName_->text().trimmed();
     c.sex = choiceText(sex_);
@@ -183,7 +183,15 @@ bool RegistrationPanel::save() {
         if (QWidget* w = inputFor(refusal->focus)) w->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    const data::Result r = clients_.create(client);
+    bool codeTaken = false;
+    const data::Result r = clients_.create(client, &codeTaken);
+    if (!r && codeTaken) { // another program registered the code since the checks ran
+        Dialogs::notice(
+            window(),
+            QString::fromUtf8(data::text::kCodeTaken.data(), qsizetype(data::text::kCodeTaken.size())), 1000,
+            QString::fromUtf8(data::text::kMessageTitle.data(), qsizetype(data::text::kMessageTitle.size())));
+        return false;
+    }
     if (!r) {
         reportFailure(window(), own::kRegistrationNotSaved, r);
         return false;
