@@ -11,8 +11,11 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <cstdio>
+
 #include "data/csv.h"
 #include "data/internal.h"
+#include "data/privatefile.h"
 #include "data/skins.h"
 #include "data/store.h"
 #include "data/texts.h"
@@ -98,10 +101,24 @@ bool readPairs(const QString& path, QList<QStringList>& out, QString* error) {
     return true;
 }
 
+// A file that exists and holds no byte (written by a start that ran out of disk space):
+// it holds no record either, so seeding may build it again.
+bool isEmptyFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.size() == 0;
+}
+
 // Builds a database file under a temporary name beside `path` and renames it when complete.
+// The database files hold client records: private from the moment they exist.
 bool buildDatabase(const QString& path, DbFile file, const QList<SeedRows>& content, QString* error) {
-    const QString temp = path + QStringLiteral(".seeding-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString temp = temporaryPathBeside(path, "seeding");
     const QString name = QStringLiteral("zemtal2-seed:") + temp;
+    {
+        // Created empty with its final rights; the database engine then fills it (its
+        // journal takes the rights of the file).
+        QFile created;
+        if (!createNewFile(created, temp, FileAccess::Private, error)) return false;
+    }
     bool ok = true;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -139,14 +156,19 @@ bool buildDatabase(const QString& path, DbFile file, const QList<SeedRows>& cont
         }
     }
     QSqlDatabase::removeDatabase(name);
-    if (ok && QFile::exists(path)) { // someone else seeded it meanwhile: theirs stays
+    if (ok && !isEmptyFile(path) && QFileInfo::exists(path)) { // seeded by someone else meanwhile
         QFile::remove(temp);
         return true;
     }
-    if (ok && !QFile::rename(temp, path)) {
-        *error = QStringLiteral("cannot rename %1").arg(temp);
+    if (ok && !syncToDisk(temp)) {
+        *error = QStringLiteral("cannot flush %1 to disk").arg(QDir::toNativeSeparators(temp));
         ok = false;
     }
+    if (ok && ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+        *error = QStringLiteral("cannot rename %1").arg(QDir::toNativeSeparators(temp));
+        ok = false;
+    }
+    if (ok) syncFolderOf(path);
     if (!ok) QFile::remove(temp);
     return ok;
 }
@@ -176,9 +198,10 @@ bool copyFolder(const QString& from, const QString& to, QString* error) {
 SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir) {
     SeedReport report;
     if (!QFileInfo(folder.root()).isDir()) {
-        if (!QDir().mkpath(folder.root())) {
-            report.problems << QStringLiteral("The data folder %1 cannot be created")
-                                   .arg(QDir::toNativeSeparators(folder.root()));
+        QString e;
+        if (!makeFolder(folder.root(), FileAccess::Private, &e)) {
+            report.problems << QStringLiteral("The data folder %1 cannot be created: %2")
+                                   .arg(QDir::toNativeSeparators(folder.root()), e);
             return report;
         }
         report.created << folder.root();
@@ -190,7 +213,7 @@ SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir) {
 
     for (DbFile file : kAllDbFiles) {
         const QString path = folder.path(fileName(file));
-        if (QFileInfo::exists(path)) continue;
+        if (QFileInfo::exists(path) && !isEmptyFile(path)) continue;
         QList<SeedRows> content;
         switch (file) {
         case DbFile::Main: {

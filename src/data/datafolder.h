@@ -65,7 +65,10 @@ struct SeedReport {
 // every table (QUS seeded from the demo items.csv, Taff from interpretation.csv, the
 // settings row, the Test row, the main Theme row, ten sorrrt rows), the 48 skins and
 // skin.txt holding 1, and inventory/ copied from the demo folder. A file that exists is
-// never touched. A database is built under a temporary name and renamed when complete.
+// never touched, except one seeding wrote that holds nothing (0 bytes: a first start that
+// ran out of disk space), which is written again. A database is built under a temporary
+// name and renamed when complete. The folder (when created here) and the database files
+// are private to the account (0700 / 0600).
 SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir = demoFolder());
 
 } // namespace zemtal::data

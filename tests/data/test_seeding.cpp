@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "common/datafixture.h"
+#include "common/filesizelimit.h"
 #include "data/csv.h"
 #include "data/fileops.h"
 #include "data/recordset.h"
@@ -42,6 +43,8 @@ private slots:
     void awkwardFolderNames();
     void csvParsing_data();
     void csvParsing();
+    void fullDiskLeavesNoShortFile();
+    void emptySeededFilesAreRepaired();
 };
 
 void TestSeeding::freshFolderIsComplete() {
@@ -218,6 +221,62 @@ void TestSeeding::csvParsing() {
     }
     QList<QStringList> bad;
     QVERIFY(!parseCsv("1,\"open\n", bad));
+}
+
+// Seeding on a disk that fills up: the failure is reported, and no skin or database file is
+// left short or empty under its own name (a later start then writes what is missing).
+void TestSeeding::fullDiskLeavesNoShortFile() {
+    QTemporaryDir temp;
+    DataFolder folder(temp.path() + "/d");
+    SeedReport r;
+    {
+        zemtal::testing::FileSizeLimit full(1000);
+        r = seedDataFolder(folder, demoDir());
+    }
+    QVERIFY(!r.ok());
+    for (int n = 1; n <= kSkinCount; ++n) {
+        const QByteArray b = bytes(skinFile(folder, n));
+        QVERIFY2(b == "<missing>" || b == skinStyleSheet(n).toUtf8(), qPrintable(skinFile(folder, n)));
+    }
+    for (DbFile file : kAllDbFiles) {
+        const QString path = folder.path(fileName(file));
+        QVERIFY2(!QFileInfo::exists(path) || checkDatabaseFile(path, file).ok, qPrintable(path));
+    }
+    QCOMPARE(QDir(folder.root()).entryList(QDir::Files | QDir::Hidden).filter("seeding"), QStringList());
+    QCOMPARE(QDir(folder.skinFolder()).entryList(QDir::Files | QDir::Hidden).filter("part"), QStringList());
+
+    const SeedReport again = seedDataFolder(folder, demoDir());
+    QVERIFY2(again.ok(), qPrintable(again.problems.join('\n')));
+    for (int n = 1; n <= kSkinCount; ++n) QCOMPARE(bytes(skinFile(folder, n)), skinStyleSheet(n).toUtf8());
+    QCOMPARE(currentSkinField(folder), QString("1"));
+    Store store(folder);
+    QVERIFY(store.checkFiles().isEmpty());
+    store.closeAll();
+}
+
+// Files a start left empty (a full disk before the checked writes existed) are written
+// again from the built-in content; a file with content is kept.
+void TestSeeding::emptySeededFilesAreRepaired() {
+    SeededFolder f;
+    f.store.closeAll();
+    QVERIFY(writeCurrentSkin(f.folder, 5).ok);
+    for (const QString& path :
+         {skinFile(f.folder, 3), f.store.filePath(DbFile::Main), f.store.filePath(DbFile::Settings)}) {
+        QFile empty(path);
+        QVERIFY(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    QFile custom(skinFile(f.folder, 4));
+    QVERIFY(custom.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    custom.write("QWidget { color: red; }");
+    custom.close();
+    const SeedReport again = seedDataFolder(f.folder, demoDir());
+    QVERIFY(again.ok());
+    QCOMPARE(bytes(skinFile(f.folder, 3)), skinStyleSheet(3).toUtf8());
+    QCOMPARE(bytes(skinFile(f.folder, 4)), QByteArray("QWidget { color: red; }"));
+    QCOMPARE(currentSkinField(f.folder), QString("5"));
+    QVERIFY(f.store.checkFiles().isEmpty());
+    QCOMPARE(loadClinicSettings(f.store).codeLabel, sv(text::kCodeLabel));
+    QVERIFY(Clients(f.store).create(sampleClient("1")).ok);
 }
 
 QTEST_GUILESS_MAIN(TestSeeding)

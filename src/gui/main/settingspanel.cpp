@@ -1,5 +1,6 @@
 #include "gui/main/settingspanel.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -11,11 +12,11 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "data/privatefile.h"
 #include "data/skins.h"
 #include "gui/common/apptexts.h"
 #include "gui/common/dialogs.h"
@@ -397,10 +398,18 @@ void SettingsPanel::chooseLogo() {
         QPainter p(&flat);
         p.drawImage(0, 0, picture);
     }
-    QSaveFile out(store_.folder().path(QString::fromLatin1(data::kLogoFile)));
-    const bool written = out.open(QIODevice::WriteOnly) && flat.save(&out, "JPG", 92) && out.commit();
+    // Encoded first, then written whole: a full disk leaves the old logo, never an empty one.
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    if (!buffer.open(QIODevice::WriteOnly) || !flat.save(&buffer, "JPG", 92) || jpeg.isEmpty()) {
+        reportFailure(window(), own::kLogoNotSaved,
+                      data::Result::failure(QStringLiteral("The picture could not be encoded as JPEG")));
+        return;
+    }
+    const data::Result written = data::writeFileWhole(
+        store_.folder().path(QString::fromLatin1(data::kLogoFile)), jpeg, data::FileAccess::Ordinary);
     if (!written) {
-        reportFailure(window(), own::kLogoNotSaved, data::Result::failure(out.errorString()));
+        reportFailure(window(), own::kLogoNotSaved, written);
         return;
     }
     emit logoChanged();
