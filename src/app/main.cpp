@@ -5,6 +5,7 @@
 #include "app/instance.h"
 #include "app/inventorycheck.h"
 #include "data/datafolder.h"
+#include "data/privatefile.h"
 #include "gui/answers/typedanswerdialog.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/appearance.h"
@@ -20,7 +21,8 @@ int main(int argc, char* argv[]) {
     ui::setUpApplication(app);
 
     const QString root = data::resolveDataFolder(data::dataDirArgument(QApplication::arguments()));
-    QDir().mkpath(root);
+    // The folder holds client records: private to this account from the start.
+    data::makeFolder(root, data::FileAccess::Private);
 
     // Only one copy works on the data folder.
     ui::SingleInstance instance(root);
@@ -31,13 +33,18 @@ int main(int argc, char* argv[]) {
     const data::SeedReport seeded = data::seedDataFolder(folder);
     QStringList problems = seeded.problems;
     ui::AppContext ctx(root);
-    if (problems.isEmpty()) problems = ctx.store.checkFiles();
+    QStringList notices;
+    if (problems.isEmpty()) problems = ctx.store.checkFiles(&notices);
     if (!problems.isEmpty()) {
         ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(ui::own::kDataFolderProblem),
                              QDir::toNativeSeparators(root) + QStringLiteral("\n\n") +
                                  problems.join(QStringLiteral("\n")));
         return 2;
     }
+
+    if (!notices.isEmpty())
+        ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(ui::own::kDataFolderProblem),
+                             notices.join(QStringLiteral("\n\n")));
 
     // The inventory is looked at once now; scoring loads it again when a window needs it.
     if (const QString warning = ui::inventoryWarning(folder.inventoryFolder()); !warning.isEmpty())
