@@ -213,6 +213,24 @@ Result beginTransaction(QSqlDatabase& db, const QString& what) {
     return Result::success();
 }
 
+Result beginReadTransaction(QSqlDatabase& db, const QString& what) {
+    if (!db.isOpen())
+        return Result::failure(QStringLiteral("%1 was not made: the database %2 is not open (%3).")
+                                   .arg(what, detail::filePathOf(db), db.lastError().text()));
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("BEGIN")) || !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        const QSqlError e = q.lastError();
+        rollbackTransaction(db);
+        if (detail::isBusy(e))
+            return Result::failure(
+                QStringLiteral("%1 was not made: another program is writing to the database "
+                               "%2; try again in a moment (%3)")
+                    .arg(what, detail::filePathOf(db), e.text()));
+        return Result::failure(QStringLiteral("%1 was not made: %2").arg(what, e.text()));
+    }
+    return Result::success();
+}
+
 Result commitTransaction(QSqlDatabase& db, const QString& what) {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("COMMIT"))) {

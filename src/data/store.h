@@ -89,6 +89,9 @@ Result inTransaction(QSqlDatabase db, const QString& what, Fn&& fn);
 
 // Low-level helpers used by the data layer (exposed for the application's own queries).
 Result beginTransaction(QSqlDatabase& db, const QString& what);
+// A read transaction that holds the database's shared lock: until it ends (rollback), no
+// connection can commit a write, so the file's bytes stay as they are (a byte copy).
+Result beginReadTransaction(QSqlDatabase& db, const QString& what);
 Result commitTransaction(QSqlDatabase& db, const QString& what);
 void rollbackTransaction(QSqlDatabase& db);
 

@@ -22,6 +22,16 @@ QByteArray fileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// The file's bytes without the header counters the database engine moves on at every
+// write (change counter, schema cookie, version-valid-for): a file replaced in place holds
+// the source's pages under newer counters, so open connections notice the change.
+QByteArray pageBytes(const QString& path) {
+    QByteArray b = fileBytes(path);
+    for (int offset : {24, 40, 92})
+        if (b.size() >= offset + 4) b.replace(offset, 4, QByteArray(4, '\0'));
+    return b;
+}
+
 void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -116,6 +126,8 @@ private slots:
     void killedWriterIsRolledBack_data();
     void killedWriterIsRolledBack();
     void lockedFileIsBusyNotForeign();
+    void restoreReachesProgramsThatHaveTheFileOpen();
+    void restoreWaitsForAWriter();
 };
 
 void TestFileOps::check_data() {
@@ -224,7 +236,7 @@ void TestFileOps::replacementKeepsPrevious() {
     const QString live = f.store.filePath(DbFile::Exchange);
     const QByteArray firstLive = fileBytes(live);
     QVERIFY2(replaceDatabaseFile(f.store, DbFile::Exchange, source).ok, "replace");
-    QCOMPARE(fileBytes(live), fileBytes(source));
+    QCOMPARE(pageBytes(live), pageBytes(source));
     QCOMPARE(fileBytes(live + ".previous"), firstLive);
     RecordSet answer(f.store, DbFile::Exchange, "Answer");
     QCOMPARE(answer.get("Code"), QString("x'1"));
@@ -235,7 +247,7 @@ void TestFileOps::replacementKeepsPrevious() {
     makeDatabase(source2, answerTables().split(';'));
     QVERIFY(replaceDatabaseFile(f.store, DbFile::Exchange, source2).ok);
     QCOMPARE(fileBytes(live + ".previous"), secondLive);
-    QCOMPARE(fileBytes(live), fileBytes(source2));
+    QCOMPARE(pageBytes(live), pageBytes(source2));
     // A file replacing itself is refused.
     QVERIFY(!replaceDatabaseFile(f.store, DbFile::Exchange, live).ok);
 }
@@ -382,6 +394,69 @@ void TestFileOps::lockedFileIsBusyNotForeign() {
     }
     QSqlDatabase::removeDatabase("other-program");
     QVERIFY(f.store.checkFiles().isEmpty());
+}
+
+// Another program (here a connection of its own) has the live file open when a backup is
+// restored: what it writes afterwards goes into the restored database, not into the file
+// the restore replaced, and what it reads is the restored content.
+void TestFileOps::restoreReachesProgramsThatHaveTheFileOpen() {
+    SeededFolder f;
+    Clients clients(f.store);
+    QVERIFY(clients.create(sampleClient("in-backup")).ok);
+    const QString backup = f.temp.path() + "/b.ZEMTAL-II";
+    QVERIFY(copyDatabaseFile(f.store, DbFile::Main, backup).ok);
+    QVERIFY(clients.create(sampleClient("after-backup")).ok);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+        other.setDatabaseName(f.store.filePath(DbFile::Main));
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec("SELECT COUNT(*) FROM IDE") && q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+        q.finish();
+
+        const Result r = replaceDatabaseFile(f.store, DbFile::Main, backup);
+        QVERIFY2(r.ok, qPrintable(r.error));
+
+        QVERIFY(q.exec("SELECT COUNT(*) FROM IDE") && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        q.finish();
+        QVERIFY(q.exec("INSERT INTO IDE (Code) VALUES ('written-after-restore')"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other-program");
+    QVERIFY(clients.exists("in-backup"));
+    QVERIFY(!clients.exists("after-backup"));
+    QVERIFY(clients.exists("written-after-restore"));
+    QVERIFY(checkDatabaseFile(f.store.filePath(DbFile::Main), DbFile::Main).ok);
+}
+
+// A restore while another program is in the middle of a write waits for it under the
+// database's lock; when the write does not end in time nothing is replaced, and the
+// other program's write is kept.
+void TestFileOps::restoreWaitsForAWriter() {
+    SeededFolder f;
+    f.store.setBusyTimeout(300);
+    Clients clients(f.store);
+    const QString backup = f.temp.path() + "/b.ZEMTAL-II";
+    QVERIFY(copyDatabaseFile(f.store, DbFile::Main, backup).ok);
+    const QString live = f.store.filePath(DbFile::Main);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+        other.setDatabaseName(live);
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec("BEGIN IMMEDIATE"));
+        QVERIFY(q.exec("INSERT INTO IDE (Code) VALUES ('pending')"));
+        const Result r = replaceDatabaseFile(f.store, DbFile::Main, backup);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains("another program is writing"), qPrintable(r.error));
+        QVERIFY(q.exec("COMMIT"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other-program");
+    QVERIFY(clients.exists("pending"));
+    QCOMPARE(filesIn(f.folder.root()).filter("incoming"), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestFileOps)
