@@ -1,7 +1,6 @@
 // zemtal2-cli: the scoring engine without windows. A command name selects a function;
 // a new command is one line in kCommands.
 #include "cli/commands.h"
-#include "cli/store_commands.h"
 
 #include <cstdio>
 #include <string_view>
@@ -17,7 +16,7 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"score", zemtal::cli::runScoreCommand,
+    {"score", zemtal::cli::runScore,
      "score one client given as JSON (many with --jsonl), or a stored one (--code)"},
     {"batch", zemtal::cli::runBatch, "score a CSV of answer sheets into a CSV of final scores"},
     {"check-inventory", zemtal::cli::runCheckInventory,
