@@ -19,6 +19,9 @@ bool SingleInstance::acquire() {
     lock_->setStaleLockTime(0);
     // tryLock takes over a lock whose owner process no longer runs.
     held_ = lock_->tryLock(0);
+    // The lock file holds a process id, nothing of a client, but nothing in the data folder
+    // is readable by other accounts.
+    if (held_) QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // Held by another copy only when the lock file names a process that runs (a lock file
     // that cannot be read is no copy of the program).
     qint64 pid = 0;

@@ -31,6 +31,10 @@ int main(int argc, char* argv[]) {
     // First start: the folder is filled; nothing that exists is touched.
     const data::DataFolder folder(root);
     const data::SeedReport seeded = data::seedDataFolder(folder);
+    // Client records that other accounts could read are made private, with a notice.
+    if (const data::AccessReport access = data::tightenDataFolder(folder); !access.isEmpty())
+        ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(ui::own::kDataFolderProblem),
+                             access.notice());
     QStringList problems = seeded.problems;
     ui::AppContext ctx(root);
     QStringList notices;

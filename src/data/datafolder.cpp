@@ -11,7 +11,11 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
 
 #include "data/internal.h"
 #include "data/privatefile.h"
@@ -176,20 +180,33 @@ bool buildDatabase(const QString& path, DbFile file, const QList<SeedRows>& cont
     return ok;
 }
 
-bool copyFolder(const QString& from, const QString& to, QString* error) {
-    QDir src(from);
-    if (!QDir().mkpath(to)) {
-        *error = QStringLiteral("cannot create %1").arg(QDir::toNativeSeparators(to));
+// A copy made private (it lands in the private data folder).
+bool copyFilePrivately(const QString& from, const QString& to, QString* error) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1").arg(QDir::toNativeSeparators(from));
         return false;
     }
+    const QByteArray bytes = in.readAll();
+    QFile out;
+    if (!createNewFile(out, to, FileAccess::Private, error)) return false;
+    if (out.write(bytes) != bytes.size() || !out.flush()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(to), out.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool copyFolder(const QString& from, const QString& to, QString* error) {
+    QDir src(from);
+    if (!makeFolder(to, FileAccess::Private, error)) return false;
     const QFileInfoList entries =
         src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo& e : entries) {
         const QString target = to + QLatin1Char('/') + e.fileName();
         if (e.isDir()) {
             if (!copyFolder(e.filePath(), target, error)) return false;
-        } else if (!QFile::copy(e.filePath(), target)) {
-            *error = QStringLiteral("cannot copy %1").arg(QDir::toNativeSeparators(e.filePath()));
+        } else if (!copyFilePrivately(e.filePath(), target, error)) {
             return false;
         }
     }
@@ -293,6 +310,58 @@ SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir) {
             }
         }
     }
+    return report;
+}
+
+namespace {
+
+// Makes path private when group or others have any right on it.
+void tighten(const QString& path, bool folder, AccessReport& report) {
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &st) != 0) return;
+    if (S_ISLNK(st.st_mode) || (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))) return;
+    if ((st.st_mode & 077) == 0) return;
+    const mode_t wanted = (st.st_mode & 0700) | (folder ? 0700 : 0600);
+    if (::chmod(name.constData(), wanted) == 0)
+        report.tightened << QDir::toNativeSeparators(path);
+    else
+        report.untouchable << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
+                                                           QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+bool holdsClientRecords(const QString& fileName) {
+    for (DbFile f : kAllDbFiles)
+        if (fileName.startsWith(data::fileName(f))) return true; // the file, its journal, .previous ...
+    return fileName.endsWith(QLatin1String(".ZEMTAL-II")) || fileName.endsWith(QLatin1String(".ZEMTAL-2"));
+}
+
+} // namespace
+
+QString AccessReport::notice() const {
+    QStringList parts;
+    if (!tightened.isEmpty())
+        parts << QStringLiteral(
+                     "Other accounts of this computer could open these client records; they are now "
+                     "private to your account:\n%1")
+                     .arg(tightened.join(QLatin1Char('\n')));
+    if (!untouchable.isEmpty())
+        parts << QStringLiteral("These could not be made private (another account owns them?); ask the "
+                                "computer's administrator:\n%1")
+                     .arg(untouchable.join(QLatin1Char('\n')));
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+AccessReport tightenDataFolder(const DataFolder& folder) {
+    AccessReport report;
+    tighten(folder.root(), true, report);
+    const QDir root(folder.root());
+    for (const QString& name : root.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (holdsClientRecords(name)) tighten(root.filePath(name), false, report);
+    tighten(folder.backupFolder(), true, report);
+    const QDir backups(folder.backupFolder());
+    for (const QString& name : backups.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        tighten(backups.filePath(name), false, report);
     return report;
 }
 

@@ -71,4 +71,19 @@ struct SeedReport {
 // are private to the account (0700 / 0600).
 SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir = demoFolder());
 
+struct AccessReport {
+    QStringList tightened;   // paths made private by this call
+    QStringList untouchable; // "path: reason" for those that could not be (not the owner ...)
+    bool isEmpty() const { return tightened.isEmpty() && untouchable.isEmpty(); }
+    // The notice shown once (the next start finds nothing to change): what was made
+    // private, and what could not be.
+    QString notice() const;
+};
+
+// At start: the data folder, the backup folder and the files that hold client records
+// (the database files with their journals and kept copies, backups and answer files kept
+// in the folder) that other accounts can read, write or enter are made private (0700 /
+// 0600). Links are not followed; skins, the inventory and the logo are left as they are.
+AccessReport tightenDataFolder(const DataFolder& folder);
+
 } // namespace zemtal::data

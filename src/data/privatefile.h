@@ -4,8 +4,9 @@
 // Client records (databases, their journals and copies, backups, answer files, exports,
 // reports) are readable by the clinic's own account only: such files are created 0600 and
 // folders 0700 from the first moment, whatever the umask, so no other account can open
-// them in between. Files that hold no client data (skins, the inventory, the logo) keep
-// the usual rights (0666 / 0777 less the umask).
+// them in between. Everything the program creates inside the data folder is private (the
+// folder is); a file that holds no client data and goes elsewhere (a blank answer form)
+// may keep the usual rights (0666 / 0777 less the umask).
 //
 // AtomicFile writes a file under a temporary name beside the target and renames it over
 // the target only when every byte reached the disk: a full disk or a failed write leaves

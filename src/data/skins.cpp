@@ -146,9 +146,10 @@ QString sheetFor(const SkinPalette& p) {
         .arg(QLatin1String(p.name));
 }
 
-// Skins hold no client data: ordinary rights.
+// Skins hold no client data, but everything the program creates inside the private data
+// folder is private too (nothing in it is readable by other accounts).
 Result writeText(const QString& path, const QByteArray& bytes) {
-    return writeFileWhole(path, bytes, FileAccess::Ordinary);
+    return writeFileWhole(path, bytes, FileAccess::Private);
 }
 
 // A file seeding wrote that is missing, empty or unreadable (a full disk at the first
@@ -202,13 +203,13 @@ QString currentSkinStyleSheet(const DataFolder& folder) {
 
 Result writeCurrentSkin(const DataFolder& folder, int n) {
     if (n < 1 || n > kSkinCount) return Result::failure(QStringLiteral("There is no skin %1").arg(n));
-    if (!QDir().mkpath(folder.skinFolder()))
+    if (!makeFolder(folder.skinFolder(), FileAccess::Private))
         return Result::failure(QStringLiteral("The folder %1 cannot be created").arg(folder.skinFolder()));
     return writeText(folder.skinListFile(), QByteArray::number(n));
 }
 
 Result writeSkinFiles(const DataFolder& folder, QStringList* created) {
-    if (!makeFolder(folder.skinFolder(), FileAccess::Ordinary))
+    if (!makeFolder(folder.skinFolder(), FileAccess::Private))
         return Result::failure(QStringLiteral("The folder %1 cannot be created").arg(folder.skinFolder()));
     for (int n = 1; n <= kSkinCount; ++n) {
         const QString path = skinFile(folder, n);

@@ -21,6 +21,7 @@
 #include "data/backupfile.h"
 #include "data/fileops.h"
 #include "data/persiancalendar.h"
+#include "data/privatefile.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/apptexts.h"
 #include "gui/common/dialogs.h"
@@ -177,7 +178,7 @@ void BackupWindow::tick() {
 
 QString BackupWindow::backupFolder() const {
     const QString dir = ctx_.folder.backupFolder();
-    QDir().mkpath(dir);
+    data::makeFolder(dir, data::FileAccess::Private); // backups hold client records
     return dir;
 }
 

@@ -42,7 +42,7 @@ LinkConfig LinkConfig::load(const data::DataFolder& folder) {
     const QString path = folder.path(QString::fromLatin1(kLinksFile));
     if (!QFile::exists(path) && folder.isValid()) {
         // The template is a convenience: when it cannot be written the defaults apply.
-        data::writeFileWhole(path, QByteArray(kTemplate), data::FileAccess::Ordinary);
+        data::writeFileWhole(path, QByteArray(kTemplate), data::FileAccess::Private);
     }
     return loadFile(path);
 }

@@ -407,7 +407,7 @@ void SettingsPanel::chooseLogo() {
         return;
     }
     const data::Result written = data::writeFileWhole(
-        store_.folder().path(QString::fromLatin1(data::kLogoFile)), jpeg, data::FileAccess::Ordinary);
+        store_.folder().path(QString::fromLatin1(data::kLogoFile)), jpeg, data::FileAccess::Private);
     if (!written) {
         reportFailure(window(), own::kLogoNotSaved, written);
         return;
