@@ -1,5 +1,6 @@
 // zemtal2-cli: the scoring engine without windows. A command name selects a function;
 // a new command is one line in kCommands.
+#include "appversion.h"
 #include "cli/commands.h"
 
 #include <cerrno>
@@ -36,7 +37,7 @@ void printUsage(std::FILE* out) {
     for (const Command& c : kCommands)
         std::fprintf(out, "  %-18.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
                      static_cast<int>(c.summary.size()), c.summary.data());
-    std::fprintf(out, "\n'zemtal2-cli COMMAND --help' describes a command.\n");
+    std::fprintf(out, "\n'zemtal2-cli COMMAND --help' describes a command; --version prints the version.\n");
 }
 
 // Output that could not be written (a full disk, a closed pipe, /dev/full) is a failure
@@ -62,6 +63,10 @@ int main(int argc, char** argv) {
     if (name == "--help" || name == "-h" || name == "help") {
         printUsage(stdout);
         return checkedOutput(zemtal::cli::kExitOk);
+    }
+    if (name == "--version") {
+        std::printf("zemtal2-cli %s\n", zemtal::kVersionString);
+        return zemtal::cli::kExitOk;
     }
     const Args args(argv + 2, argv + argc);
     for (const Command& c : kCommands)
