@@ -322,7 +322,7 @@ void tighten(const QString& path, bool folder, AccessReport& report) {
     if (::lstat(name.constData(), &st) != 0) return;
     if (S_ISLNK(st.st_mode) || (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))) return;
     if ((st.st_mode & 077) == 0) return;
-    const mode_t wanted = (st.st_mode & 0700) | (folder ? 0700 : 0600);
+    const mode_t wanted = st.st_mode & 0700; // the owner's rights stay as they are
     if (::chmod(name.constData(), wanted) == 0)
         report.tightened << QDir::toNativeSeparators(path);
     else

@@ -143,7 +143,9 @@ bool ensureUniqueCodes(QSqlDatabase& db, QStringList* shared, QString* error) {
                         quoteIdentifier(code))))
         return true;
     const QSqlError failed = q.lastError();
-    if (engineCode(failed) != 19) { // SQLITE_CONSTRAINT: codes already shared
+    // A write-protected file is used as it is (registration cannot write to it either).
+    if (engineCode(failed) == 8) return true; // SQLITE_READONLY
+    if (engineCode(failed) != 19) {           // SQLITE_CONSTRAINT: codes already shared
         *error = failed.text();
         return false;
     }
