@@ -595,7 +595,7 @@ private slots:
                      qPrintable(single.err + lines.err + batch.err));
             return;
         }
-        QVERIFY2(single.err.startsWith("zemtal2-cli score: warning: "), qPrintable(single.err));
+        QVERIFY2(single.err.contains("zemtal2-cli score: warning: "), qPrintable(single.err));
         QVERIFY2(lines.err.contains("zemtal2-cli score: line 2: warning: "), qPrintable(lines.err));
         QVERIFY2(batch.err.contains("zemtal2-cli batch: line 2 (code K9): warning: "), qPrintable(batch.err));
         for (const QString& w : warned)

@@ -346,7 +346,8 @@ private slots:
         QVERIFY(!r.ok);
         QCOMPARE(r.completes, 0);
         QCOMPARE(r.errors.size(), 1);
-        QVERIFY2(r.errors[0].startsWith(QStringLiteral("Cannot write file to disk.")), qPrintable(r.errors[0]));
+        QVERIFY2(r.errors[0].startsWith(QStringLiteral("Cannot write file to disk.")),
+                 qPrintable(r.errors[0]));
         QCOMPARE(filesIn(dir_.path()), QStringList());
     }
 
