@@ -27,6 +27,7 @@ constexpr Command kCommands[] = {
     {"client", zemtal::cli::runClient, "register a client (client add) or show one (client show CODE)"},
     {"answers", zemtal::cli::runAnswers, "write or read a stored client's 175 answers"},
     {"export", zemtal::cli::runExport, "every stored client with answers and final row, as CSV"},
+    {"report", zemtal::cli::runReport, "a stored client's printed report (.pdf) or Word document (.docx)"},
     {"date", zemtal::cli::runDate, "the Persian date of Gregorian dates (today when none)"},
 };
 
