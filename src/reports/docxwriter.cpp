@@ -1,5 +1,5 @@
-#include "data/privatefile.h"
 #include "reports/docxwriter.h"
+#include "data/privatefile.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -1,4 +1,3 @@
-#include "data/privatefile.h"
 #include "reports/report.h"
 
 #include <QDir>
@@ -10,6 +9,7 @@
 #include <QPdfWriter>
 #include <QTextLayout>
 
+#include "data/privatefile.h"
 #include "reports/pagepaint.h"
 #include "reports/pagetexts.h"
 #include "scoring/scoresheet.h"

@@ -1,5 +1,5 @@
-#include "data/privatefile.h"
 #include "reports/reporttemplate.h"
+#include "data/privatefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -292,7 +292,8 @@ TemplateLoad loadTemplate(const QString& path) {
 QString seedTemplate(const QString& path) {
     if (QFileInfo::exists(path)) return {};
     // Inside the private data folder: private too, and written whole.
-    if (const data::Result r = data::writeFileWhole(path, defaultTemplateText().toUtf8(), data::FileAccess::Private);
+    if (const data::Result r =
+            data::writeFileWhole(path, defaultTemplateText().toUtf8(), data::FileAccess::Private);
         !r)
         return r.error;
     return {};
