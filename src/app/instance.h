@@ -20,15 +20,24 @@ public:
     bool acquire();
     bool held() const { return held_; }
     QString lockPath() const { return path_; }
+    // After a failed acquire(): true when a live copy of the program holds the lock; false
+    // when the lock file could not be made at all (a read-only or missing folder ...).
+    bool heldByAnother() const { return heldByAnother_; }
+    // After a failed acquire() that was not another copy: why, naming the folder.
+    QString failureReason() const { return reason_; }
 
 private:
     QString path_;
+    bool heldByAnother_ = false;
+    QString reason_;
     std::unique_ptr<QLockFile> lock_;
     bool held_ = false;
 };
 
 // Start-up step 1: when another copy holds the lock, shows "برنامه در حال اجراست"
-// (title "Warnnig", information icon) and returns false; the caller then ends.
+// (title "Warnnig", information icon) and returns false; the caller then ends. When the
+// lock cannot be taken for another reason (the folder is read-only, missing or not a
+// folder) the message names the folder and the reason instead.
 bool claimSingleInstance(SingleInstance& instance, QWidget* parent = nullptr);
 
 } // namespace zemtal::ui

@@ -8,6 +8,7 @@
 #include "app/inventorycheck.h"
 #include "appversion.h"
 #include "data/datafolder.h"
+#include "data/privatefile.h"
 #include "gui/answers/answersheetwindow.h"
 #include "gui/answers/testwindow.h"
 #include "gui/answers/typedanswerdialog.h"
@@ -76,7 +77,8 @@ int main(int argc, char* argv[]) {
     const QCommandLineParser& parser = line.parser;
 
     const QString root = data::resolveDataFolder(parser.value(dataDir));
-    QDir().mkpath(root);
+    // The folder holds client records: private to this account from the start.
+    data::makeFolder(root, data::FileAccess::Private);
 
     // Only one copy works on the data folder.
     ui::SingleInstance instance(root);
@@ -85,15 +87,24 @@ int main(int argc, char* argv[]) {
     // First start: the folder is filled; nothing that exists is touched.
     const data::DataFolder folder(root);
     const data::SeedReport seeded = data::seedDataFolder(folder);
+    // Client records that other accounts could read are made private, with a notice.
+    if (const data::AccessReport access = data::tightenDataFolder(folder); !access.isEmpty())
+        ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(ui::own::kDataFolderProblem),
+                             access.notice());
     QStringList problems = seeded.problems;
     ui::AppContext ctx(root);
-    if (problems.isEmpty()) problems = ctx.store.checkFiles();
+    QStringList notices;
+    if (problems.isEmpty()) problems = ctx.store.checkFiles(&notices);
     if (!problems.isEmpty()) {
         ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(ui::own::kDataFolderProblem),
                              QDir::toNativeSeparators(root) + QStringLiteral("\n\n") +
                                  problems.join(QStringLiteral("\n")));
         return 2;
     }
+
+    if (!notices.isEmpty())
+        ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(ui::own::kDataFolderProblem),
+                             notices.join(QStringLiteral("\n\n")));
 
     // The report layout a clinic may edit: written once, never overwritten. When it cannot
     // be written, every report says so and uses the built-in layout.

@@ -2,13 +2,13 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QSaveFile>
 #include <QStringList>
 #include <unistd.h>
 
 #include "cli/score_output.h"
 #include "cli/store_access.h"
 #include "data/clients.h"
+#include "data/privatefile.h"
 #include "scoring/csv.h"
 #include "scoring/engine.h"
 
@@ -90,16 +90,15 @@ long exportClients(const data::Store& store, const Inventory& inventory, std::FI
 
 long exportClientsToFile(const data::Store& store, const Inventory& inventory, const QString& path,
                          QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Client records: written private, under a temporary name, renamed when complete.
+    data::AtomicFile file(path, data::FileAccess::Private);
+    const int fd = file.open() ? ::dup(file.device().handle()) : -1;
+    std::FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!out) {
+        if (fd >= 0) ::close(fd);
         if (error)
             *error = QStringLiteral("%1 cannot be written: %2")
                          .arg(QDir::toNativeSeparators(path), file.errorString());
-        return -1;
-    }
-    std::FILE* out = fdopen(dup(file.handle()), "wb");
-    if (!out) {
-        if (error) *error = QStringLiteral("%1 cannot be written").arg(QDir::toNativeSeparators(path));
         return -1;
     }
     const long n = exportClients(store, inventory, out, error);
@@ -107,13 +106,11 @@ long exportClientsToFile(const data::Store& store, const Inventory& inventory, c
     if (n < 0 || !closed) {
         if (n >= 0 && error)
             *error = QStringLiteral("%1 cannot be written").arg(QDir::toNativeSeparators(path));
-        file.cancelWriting();
+        file.discard();
         return -1;
     }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be written: %2")
-                         .arg(QDir::toNativeSeparators(path), file.errorString());
+    if (const data::Result r = file.commit(); !r) {
+        if (error) *error = r.error;
         return -1;
     }
     return n;

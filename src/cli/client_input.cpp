@@ -24,6 +24,31 @@ std::string inpatientText(std::string_view given) {
     return std::string(given);
 }
 
+std::vector<std::string> inputWarnings(const ScoreSheet& sheet) {
+    std::vector<std::string> out;
+    const std::string& sex = sheet.client.sex;
+    if (sex != kSexMale && sex != kSexFemale)
+        out.push_back("sex \"" + sex + "\" is neither of the two sex texts (nor M or F)");
+    const std::string& status = sheet.client.admition;
+    bool listed = status.empty();
+    for (std::string_view s : kInpatientStatuses) listed = listed || status == s;
+    if (!listed) out.push_back("inpatient status \"" + status + "\" is not one of the list (or 0..4)");
+    constexpr int kNamed = 5; // items named in full; more are counted
+    std::string items;
+    int odd = 0;
+    for (int n = 1; n <= kItems; ++n) {
+        const std::string& a = sheet.answer(n);
+        if (a.empty() || ((a == "1") | (a == "2"))) continue;
+        if (++odd <= kNamed) items += (odd > 1 ? ", " : "") + std::to_string(n) + " (\"" + a + "\")";
+    }
+    if (odd > kNamed) items += " and " + std::to_string(odd - kNamed) + " more";
+    if (odd)
+        out.push_back("answer" + std::string(odd > 1 ? "s" : "") +
+                      " other than \"1\", \"2\" or \"\" at item" + (odd > 1 ? "s " : " ") + items +
+                      "; scored as the engine scores stored data");
+    return out;
+}
+
 std::optional<std::string> readClientJson(std::string_view json, ScoreSheet& sheet) {
     QJsonParseError parseError{};
     const QJsonDocument doc =

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "scoring/scoresheet.h"
 
@@ -13,6 +14,12 @@ namespace zemtal::cli {
 std::string sexText(std::string_view given);
 // "0" ... "4" stand for the inpatient statuses in list order; any other text is kept.
 std::string inpatientText(std::string_view given);
+
+// What in the sheet's client looks malformed, one phrase each: a sex other than the two
+// texts, an inpatient status outside the list (an empty one is refused by scoring, not
+// warned about), answers other than "1", "2" or empty. They are scored as the engine scores
+// stored data; the caller prints the phrases as warnings. Empty when all is well.
+std::vector<std::string> inputWarnings(const ScoreSheet& sheet);
 
 // Reads one client object {"sex": "...", "inpatient": "...", "answers": [175 strings]}
 // into the sheet's client fields and answers. Returns the reason when the text is not

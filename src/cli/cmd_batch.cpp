@@ -5,7 +5,12 @@
 #include "cli/inventory_folder.h"
 #include "cli/options.h"
 #include "cli/score_output.h"
+#include "data/privatefile.h"
 #include "scoring/csv.h"
+
+#include <QString>
+#include <memory>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -92,18 +97,37 @@ int runBatch(const Args& args) {
     std::string outputName = options.value("-o");
     if (outputName.empty()) outputName = options.value("--output");
     std::FILE* out = stdout;
+    // The output file holds client results: written private, under a temporary name, and
+    // given its name only when complete.
+    std::unique_ptr<data::AtomicFile> target;
     if (!outputName.empty() && outputName != "-") {
-        out = std::fopen(outputName.c_str(), "wb");
+        target =
+            std::make_unique<data::AtomicFile>(QString::fromStdString(outputName), data::FileAccess::Private);
+        const int fd = target->open() ? ::dup(target->device().handle()) : -1;
+        out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
         if (!out) {
             std::fprintf(stderr, "zemtal2-cli batch: cannot write %s: %s\n", outputName.c_str(),
-                         std::strerror(errno));
+                         target->errorString().isEmpty() ? std::strerror(errno)
+                                                         : target->errorString().toUtf8().constData());
+            if (fd >= 0) ::close(fd);
             if (in != stdin) std::fclose(in);
             return kExitFailure;
         }
     }
-    auto closeAll = [&]() {
+    // keep: the output file takes its name (when every byte was written).
+    auto closeAll = [&](bool keep = false) {
         bool ok = std::fflush(out) == 0 && !std::ferror(out);
-        if (out != stdout) ok = std::fclose(out) == 0 && ok;
+        if (out != stdout) {
+            ok = std::fclose(out) == 0 && ok;
+            if (ok && keep) {
+                const data::Result committed = target->commit();
+                if (!committed)
+                    std::fprintf(stderr, "zemtal2-cli batch: %s\n", committed.error.toUtf8().constData());
+                ok = committed.ok;
+            } else {
+                target->discard();
+            }
+        }
         if (in != stdin) std::fclose(in);
         return ok;
     };
@@ -160,6 +184,9 @@ int runBatch(const Args& args) {
                 dst.assign(a.data(), a.size());
             }
         }
+        for (const std::string& w : inputWarnings(sheet))
+            std::fprintf(stderr, "zemtal2-cli batch: line %lld (code %s): warning: %s\n", reader.line(),
+                         std::string(f[0]).c_str(), w.c_str());
         const QuickScoreResult result = quickScore(sheet, *inventory, sink);
         appendRow(buffer, f[0], sheet, result.verdict);
         if (buffer.size() >= (1u << 20) - 4096) {
@@ -169,7 +196,7 @@ int runBatch(const Args& args) {
     }
     std::fwrite(buffer.data(), 1, buffer.size(), out);
     const bool readFailed = reader.readError();
-    const bool written = closeAll();
+    const bool written = closeAll(!readFailed);
     if (readFailed) {
         std::fprintf(stderr, "zemtal2-cli batch: error reading %s\n", inputName.c_str());
         return kExitFailure;

@@ -25,8 +25,9 @@ const char* const kHelp =
     "       zemtal2-cli client show CODE [--data-dir DIR]\n"
     "\n"
     "client add registers a client after the registration checks (every field filled,\n"
-    "education not the first entry of its list, code not taken, age a number of at\n"
-    "least 18) and prints the code. Without --code the next free code is proposed.\n"
+    "education not the first entry of its list, code not taken and made of visible\n"
+    "characters, age a whole number from 18 to 120) and prints the code. Without --code\n"
+    "the next free code is used.\n"
     "The choices take the list text or its position: sex M / F or 0..1, marital 0..3,\n"
     "inpatient 0..4, education 0..6, group A..G. --date defaults to today's Persian date\n"
     "(1403/01/15), --time to the time of day.\n"
@@ -117,15 +118,26 @@ int clientAdd(const Args& args) {
     auto store = openStore(o, command);
     if (!store) return kExitFailure;
     data::Clients clients(*store);
-    c.code = o.hasValue("--code") ? u8(o.value("--code")) : clients.proposeCode();
-    if (!o.hasValue("--code") && c.code.isEmpty()) c.code = QStringLiteral("1");
+    // Without --code the checks look at the code proposed now; the code used is proposed
+    // again inside the registration's write transaction (another program may register
+    // meanwhile).
+    const bool proposed = !o.hasValue("--code");
+    c.code = proposed ? clients.proposeCode() : data::registrationCode(u8(o.value("--code")));
+    if (proposed && c.code.isEmpty()) c.code = QStringLiteral("1");
     c.date = o.hasValue("--date") ? u8(o.value("--date")) : data::registrationDate();
     c.time = o.hasValue("--time") ? u8(o.value("--time")) : data::registrationTime();
     if (const auto refusal = data::checkRegistration(c, clients)) {
         fail(command, refusal->title + QStringLiteral(": ") + refusal->text);
         return kExitRefused;
     }
-    if (const data::Result r = clients.create(c); !r) {
+    bool codeTaken = false;
+    const data::Result r = proposed ? clients.createWithNextCode(c) : clients.create(c, &codeTaken);
+    if (!r && codeTaken) { // registered by another program since the checks ran
+        fail(command,
+             u8(data::text::kMessageTitle) + QStringLiteral(": ") + u8(data::text::kCodeTaken));
+        return kExitRefused;
+    }
+    if (!r) {
         fail(command, r.error);
         return kExitFailure;
     }

@@ -80,7 +80,9 @@ int runLines(std::FILE* in, const Inventory& inventory) {
     bool anyError = false, anyRefused = false;
     std::string line;
     bool tooLong = false;
+    long long lineNumber = 0;
     while (readLine(in, line, tooLong)) {
+        ++lineNumber;
         std::string out;
         if (tooLong) {
             out = errorJson("line too long");
@@ -94,6 +96,9 @@ int runLines(std::FILE* in, const Inventory& inventory) {
                 out = errorJson(*why);
                 anyError = true;
             } else {
+                for (const std::string& w : inputWarnings(sheet))
+                    std::fprintf(stderr, "zemtal2-cli score: line %lld: warning: %s\n", lineNumber,
+                                 w.c_str());
                 MessageList messages;
                 const QuickScoreResult result = quickScore(sheet, inventory, messages);
                 if (result.refused) anyRefused = true;
@@ -145,6 +150,8 @@ int runScore(const Args& args) {
         std::fprintf(stderr, "zemtal2-cli score: %s\n", why->c_str());
         return kExitFailure;
     }
+    for (const std::string& w : inputWarnings(sheet))
+        std::fprintf(stderr, "zemtal2-cli score: warning: %s\n", w.c_str());
     return scoreAndPrint(sheet, *inventory, JsonStyle::Indented, stdout);
 }
 

@@ -3,7 +3,9 @@
 #include "appversion.h"
 #include "cli/commands.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -39,6 +41,18 @@ void printUsage(std::FILE* out) {
     std::fprintf(out, "\n'zemtal2-cli COMMAND --help' describes a command; --version prints the version.\n");
 }
 
+// Output that could not be written (a full disk, a closed pipe, /dev/full) is a failure
+// whatever the command did: the result on standard output is incomplete.
+int checkedOutput(int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int flushError = errno;
+    if (flushed && !std::ferror(stdout)) return status;
+    std::fprintf(stderr, "zemtal2-cli: standard output could not be written%s%s; the output is incomplete\n",
+                 flushError ? ": " : "", flushError ? std::strerror(flushError) : "");
+    return zemtal::cli::kExitFailure;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -49,7 +63,7 @@ int main(int argc, char** argv) {
     const std::string_view name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         printUsage(stdout);
-        return zemtal::cli::kExitOk;
+        return checkedOutput(zemtal::cli::kExitOk);
     }
     if (name == "--version") {
         std::printf("zemtal2-cli %s\n", zemtal::kVersionString);
@@ -57,7 +71,7 @@ int main(int argc, char** argv) {
     }
     const Args args(argv + 2, argv + argc);
     for (const Command& c : kCommands)
-        if (c.name == name) return c.run(args);
+        if (c.name == name) return checkedOutput(c.run(args));
     std::fprintf(stderr, "zemtal2-cli: unknown command '%s'\n\n", argv[1]);
     printUsage(stderr);
     return zemtal::cli::kExitFailure;

@@ -19,8 +19,12 @@ std::optional<data::Store> openStore(const Options& options, const std::string& 
         for (const QString& p : seed.problems) fail(command, p);
         return std::nullopt;
     }
+    if (const data::AccessReport access = data::tightenDataFolder(folder); !access.isEmpty())
+        fail(command, QStringLiteral("note: ") + access.notice());
     data::Store store(folder);
-    const QStringList problems = store.checkFiles();
+    QStringList notices;
+    const QStringList problems = store.checkFiles(&notices);
+    for (const QString& n : notices) fail(command, QStringLiteral("note: ") + n);
     if (!problems.isEmpty()) {
         for (const QString& p : problems) fail(command, p);
         return std::nullopt;

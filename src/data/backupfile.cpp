@@ -37,7 +37,8 @@ bool syncToDisk(QFile& f) {
 }
 } // namespace
 
-CopyResult copyFile(const QString& from, const QString& to, const std::function<void()>& between) {
+CopyResult copyFile(const QString& from, const QString& to, const std::function<void()>& between,
+                    const std::function<QString(const QString&)>& verify) {
     QFile src(from);
     if (!src.open(QIODevice::ReadOnly))
         return {false, src.errorString() + QStringLiteral(": ") + QDir::toNativeSeparators(from)};
@@ -67,6 +68,9 @@ CopyResult copyFile(const QString& from, const QString& to, const std::function<
     if (tmp.size() != length || !src.atEnd())
         return {false, QStringLiteral("The copy does not have the length of the source")};
     tmp.close();
+    if (verify) {
+        if (const QString refused = verify(tmp.fileName()); !refused.isEmpty()) return {false, refused};
+    }
 
     // Replace the destination in one step (an existing file is replaced whole).
     std::error_code ec;

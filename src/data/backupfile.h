@@ -25,7 +25,10 @@ struct CopyResult {
 // window processes its events there). The bytes go to a temporary file beside `to`, which
 // is flushed, checked to hold exactly the source's length and only then renamed to `to`:
 // a copy that fails part-way leaves `to` as it was, and a larger old file leaves no tail.
-CopyResult copyFile(const QString& from, const QString& to, const std::function<void()>& between = {});
+// The temporary file is private to the account (0600). `verify`, when given, looks at the
+// complete temporary file before the rename; a non-empty answer refuses the copy with it.
+CopyResult copyFile(const QString& from, const QString& to, const std::function<void()>& between = {},
+                    const std::function<QString(const QString&)>& verify = {});
 
 // The time as the window shows it: hours without a leading zero, ".", two-digit minutes.
 QString timeText(const QTime& time);

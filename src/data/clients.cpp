@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "data/internal.h"
+#include "data/texts.h"
 
 namespace zemtal::data {
 
@@ -115,28 +116,97 @@ bool Clients::exists(const QString& code) const {
     return hasRow(db, QStringLiteral("IDE"), code, &e) == 1;
 }
 
-Result Clients::create(const Client& client) {
+namespace {
+// The leading decimal digits of text plus one, as digits ("0" + 1 when none).
+QString incremented(const QString& digits) {
+    QString s = digits;
+    int i = s.size() - 1;
+    while (i >= 0) {
+        if (s[i] == QLatin1Char('9')) {
+            s[i] = QLatin1Char('0');
+            --i;
+        } else {
+            s[i] = QChar(s[i].unicode() + 1);
+            break;
+        }
+    }
+    if (i < 0) s.prepend(QLatin1Char('1'));
+    return s;
+}
+
+// The next free code: the leading number of the last IDE row's Code plus 1, increased while
+// taken; empty when IDE is empty or cannot be read.
+QString nextCode(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QString e;
+    if (!run(q, QStringLiteral("SELECT \"Code\" FROM \"IDE\" ORDER BY rowid DESC LIMIT 1"), {}, &e) ||
+        !q.next())
+        return {};
+    const QString last = detail::text(q.value(0));
+    q.finish();
+    int n = 0;
+    while (n < last.size() && last[n] >= QLatin1Char('0') && last[n] <= QLatin1Char('9')) ++n;
+    QString digits = last.left(n);
+    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
+    if (digits.isEmpty()) digits = QStringLiteral("0");
+    QString code = incremented(digits);
+    while (hasRow(db, QStringLiteral("IDE"), code, &e) == 1) code = incremented(code);
+    return code;
+}
+
+// The three rows of a registration, inside the caller's write transaction.
+Result insertClientRows(QSqlDatabase& db, const Client& client, bool* codeTaken) {
+    const QString what = QStringLiteral("The client %1").arg(client.code);
+    QString e;
+    const int taken = hasRow(db, QStringLiteral("IDE"), client.code, &e);
+    if (taken < 0) return Result::failure(QStringLiteral("%1 was not registered: %2").arg(what, e));
+    if (taken == 1) {
+        if (codeTaken) *codeTaken = true;
+        return Result::failure(
+            QStringLiteral("%1 was not registered: %2")
+                .arg(what, QString::fromUtf8(text::kCodeTaken.data(), qsizetype(text::kCodeTaken.size()))));
+    }
+    QSqlQuery q(db);
+    QStringList marks;
+    for (int i = 0; i < ideFields().size(); ++i) marks << QStringLiteral("?");
+    if (!run(q,
+             QStringLiteral("INSERT INTO \"IDE\" (%1) VALUES (%2)")
+                 .arg(quoted(ideFields()).join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+             clientValues(client), &e)) {
+        // The unique index speaks when a file's rows changed under a check (never expected).
+        if (detail::engineCode(q.lastError()) == 19 && codeTaken) *codeTaken = true;
+        return Result::failure(QStringLiteral("%1 was not registered (IDE): %2").arg(what, e));
+    }
+    if (!insertAnswerRow(db, QStringLiteral("Answer"), client.code, nullptr, itemFields(1, 100), blanks(100),
+                         &e))
+        return Result::failure(QStringLiteral("%1 was not registered (Answer): %2").arg(what, e));
+    if (!insertAnswerRow(db, QStringLiteral("B2"), client.code, &client.group, itemFields(101, 175),
+                         blanks(75), &e))
+        return Result::failure(QStringLiteral("%1 was not registered (B2): %2").arg(what, e));
+    return Result::success();
+}
+} // namespace
+
+Result Clients::create(const Client& client, bool* codeTaken) {
+    if (codeTaken) *codeTaken = false;
     QSqlDatabase db = store_->database(DbFile::Main);
     if (!db.isOpen()) return notOpen(db);
     const QString what = QStringLiteral("The client %1").arg(client.code);
-    return inTransaction(db, what, [&]() -> Result {
-        QSqlQuery q(db);
-        QString e;
-        QStringList marks;
-        for (int i = 0; i < ideFields().size(); ++i) marks << QStringLiteral("?");
-        if (!run(q,
-                 QStringLiteral("INSERT INTO \"IDE\" (%1) VALUES (%2)")
-                     .arg(quoted(ideFields()).join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                 clientValues(client), &e))
-            return Result::failure(QStringLiteral("%1 was not registered (IDE): %2").arg(what, e));
-        if (!insertAnswerRow(db, QStringLiteral("Answer"), client.code, nullptr, itemFields(1, 100),
-                             blanks(100), &e))
-            return Result::failure(QStringLiteral("%1 was not registered (Answer): %2").arg(what, e));
-        if (!insertAnswerRow(db, QStringLiteral("B2"), client.code, &client.group, itemFields(101, 175),
-                             blanks(75), &e))
-            return Result::failure(QStringLiteral("%1 was not registered (B2): %2").arg(what, e));
-        return Result::success();
+    return inTransaction(db, what, [&]() -> Result { return insertClientRows(db, client, codeTaken); });
+}
+
+Result Clients::createWithNextCode(Client& client) {
+    QSqlDatabase db = store_->database(DbFile::Main);
+    if (!db.isOpen()) return notOpen(db);
+    Client proposed = client;
+    Result r = inTransaction(db, QStringLiteral("The client"), [&]() -> Result {
+        proposed.code = nextCode(db);
+        if (proposed.code.isEmpty()) proposed.code = QStringLiteral("1");
+        return insertClientRows(db, proposed, nullptr);
     });
+    if (r) client.code = proposed.code;
+    return r;
 }
 
 namespace {
@@ -423,43 +493,9 @@ Result Clients::addMissingAnswerRows(const QString& code, RowsTouched* added) {
     return r;
 }
 
-namespace {
-// The leading decimal digits of text plus one, as digits ("0" + 1 when none).
-QString incremented(const QString& digits) {
-    QString s = digits;
-    int i = s.size() - 1;
-    while (i >= 0) {
-        if (s[i] == QLatin1Char('9')) {
-            s[i] = QLatin1Char('0');
-            --i;
-        } else {
-            s[i] = QChar(s[i].unicode() + 1);
-            break;
-        }
-    }
-    if (i < 0) s.prepend(QLatin1Char('1'));
-    return s;
-}
-} // namespace
-
 QString Clients::proposeCode() const {
     QSqlDatabase db = store_->database(DbFile::Main);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    QString e;
-    if (!run(q, QStringLiteral("SELECT \"Code\" FROM \"IDE\" ORDER BY rowid DESC LIMIT 1"), {}, &e) ||
-        !q.next())
-        return {};
-    const QString last = detail::text(q.value(0));
-    q.finish();
-    int n = 0;
-    while (n < last.size() && last[n] >= QLatin1Char('0') && last[n] <= QLatin1Char('9')) ++n;
-    QString digits = last.left(n);
-    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
-    if (digits.isEmpty()) digits = QStringLiteral("0");
-    QString code = incremented(digits);
-    while (hasRow(db, QStringLiteral("IDE"), code, &e) == 1) code = incremented(code);
-    return code;
+    return nextCode(db);
 }
 
 Result Clients::readPage(qint64 afterRowId, int limit, QList<Row>& out, qint64& lastRowId) const {

@@ -57,8 +57,15 @@ public:
     bool exists(const QString& code) const;
 
     // Registration: the IDE row, an Answer row (Code) and a B2 row (Code, Group) with
-    // every item empty, all or nothing. Does not check the fields (see registration.h).
-    Result create(const Client& client);
+    // every item empty, all or nothing. Does not check the fields (see registration.h)
+    // except the code: a code taken by another client (registered by another program
+    // since the checks ran, too) is refused with the registration's "code taken" text and
+    // *codeTaken set. The look-up and the rows are one write transaction.
+    Result create(const Client& client, bool* codeTaken = nullptr);
+    // Registration under the next free code (see proposeCode; "1" when IDE is empty),
+    // proposed inside the same write transaction as the rows, so two programs registering
+    // at once never get the same code. client.code is set to the code used.
+    Result createWithNextCode(Client& client);
 
     // Saves the client's identity fields into the first IDE row with client.code: names,
     // sex, age, marital status, education, group, inpatient status and date. The code is

@@ -11,7 +11,14 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
+
 #include "data/internal.h"
+#include "data/privatefile.h"
 #include "data/skins.h"
 #include "data/store.h"
 #include "data/texts.h"
@@ -98,10 +105,24 @@ bool readPairs(const QString& path, QList<QStringList>& out, QString* error) {
     return true;
 }
 
+// A file that exists and holds no byte (written by a start that ran out of disk space):
+// it holds no record either, so seeding may build it again.
+bool isEmptyFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.size() == 0;
+}
+
 // Builds a database file under a temporary name beside `path` and renames it when complete.
+// The database files hold client records: private from the moment they exist.
 bool buildDatabase(const QString& path, DbFile file, const QList<SeedRows>& content, QString* error) {
-    const QString temp = path + QStringLiteral(".seeding-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString temp = temporaryPathBeside(path, "seeding");
     const QString name = QStringLiteral("zemtal2-seed:") + temp;
+    {
+        // Created empty with its final rights; the database engine then fills it (its
+        // journal takes the rights of the file).
+        QFile created;
+        if (!createNewFile(created, temp, FileAccess::Private, error)) return false;
+    }
     bool ok = true;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -139,32 +160,50 @@ bool buildDatabase(const QString& path, DbFile file, const QList<SeedRows>& cont
         }
     }
     QSqlDatabase::removeDatabase(name);
-    if (ok && QFile::exists(path)) { // someone else seeded it meanwhile: theirs stays
+    if (ok && !isEmptyFile(path) && QFileInfo::exists(path)) { // seeded by someone else meanwhile
         QFile::remove(temp);
         return true;
     }
-    if (ok && !QFile::rename(temp, path)) {
-        *error = QStringLiteral("cannot rename %1").arg(temp);
+    if (ok && !syncToDisk(temp)) {
+        *error = QStringLiteral("cannot flush %1 to disk").arg(QDir::toNativeSeparators(temp));
         ok = false;
     }
+    if (ok && ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+        *error = QStringLiteral("cannot rename %1").arg(QDir::toNativeSeparators(temp));
+        ok = false;
+    }
+    if (ok) syncFolderOf(path);
     if (!ok) QFile::remove(temp);
     return ok;
 }
 
-bool copyFolder(const QString& from, const QString& to, QString* error) {
-    QDir src(from);
-    if (!QDir().mkpath(to)) {
-        *error = QStringLiteral("cannot create %1").arg(QDir::toNativeSeparators(to));
+// A copy made private (it lands in the private data folder).
+bool copyFilePrivately(const QString& from, const QString& to, QString* error) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1").arg(QDir::toNativeSeparators(from));
         return false;
     }
+    const QByteArray bytes = in.readAll();
+    QFile out;
+    if (!createNewFile(out, to, FileAccess::Private, error)) return false;
+    if (out.write(bytes) != bytes.size() || !out.flush()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(to), out.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool copyFolder(const QString& from, const QString& to, QString* error) {
+    QDir src(from);
+    if (!makeFolder(to, FileAccess::Private, error)) return false;
     const QFileInfoList entries =
         src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo& e : entries) {
         const QString target = to + QLatin1Char('/') + e.fileName();
         if (e.isDir()) {
             if (!copyFolder(e.filePath(), target, error)) return false;
-        } else if (!QFile::copy(e.filePath(), target)) {
-            *error = QStringLiteral("cannot copy %1").arg(QDir::toNativeSeparators(e.filePath()));
+        } else if (!copyFilePrivately(e.filePath(), target, error)) {
             return false;
         }
     }
@@ -176,9 +215,10 @@ bool copyFolder(const QString& from, const QString& to, QString* error) {
 SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir) {
     SeedReport report;
     if (!QFileInfo(folder.root()).isDir()) {
-        if (!QDir().mkpath(folder.root())) {
-            report.problems << QStringLiteral("The data folder %1 cannot be created")
-                                   .arg(QDir::toNativeSeparators(folder.root()));
+        QString e;
+        if (!makeFolder(folder.root(), FileAccess::Private, &e)) {
+            report.problems << QStringLiteral("The data folder %1 cannot be created: %2")
+                                   .arg(QDir::toNativeSeparators(folder.root()), e);
             return report;
         }
         report.created << folder.root();
@@ -190,7 +230,7 @@ SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir) {
 
     for (DbFile file : kAllDbFiles) {
         const QString path = folder.path(fileName(file));
-        if (QFileInfo::exists(path)) continue;
+        if (QFileInfo::exists(path) && !isEmptyFile(path)) continue;
         QList<SeedRows> content;
         switch (file) {
         case DbFile::Main: {
@@ -267,6 +307,58 @@ SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir) {
             }
         }
     }
+    return report;
+}
+
+namespace {
+
+// Makes path private when group or others have any right on it.
+void tighten(const QString& path, bool folder, AccessReport& report) {
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &st) != 0) return;
+    if (S_ISLNK(st.st_mode) || (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))) return;
+    if ((st.st_mode & 077) == 0) return;
+    const mode_t wanted = st.st_mode & 0700; // the owner's rights stay as they are
+    if (::chmod(name.constData(), wanted) == 0)
+        report.tightened << QDir::toNativeSeparators(path);
+    else
+        report.untouchable << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
+                                                           QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+bool holdsClientRecords(const QString& fileName) {
+    for (DbFile f : kAllDbFiles)
+        if (fileName.startsWith(data::fileName(f))) return true; // the file, its journal, .previous ...
+    return fileName.endsWith(QLatin1String(".ZEMTAL-II")) || fileName.endsWith(QLatin1String(".ZEMTAL-2"));
+}
+
+} // namespace
+
+QString AccessReport::notice() const {
+    QStringList parts;
+    if (!tightened.isEmpty())
+        parts << QStringLiteral(
+                     "Other accounts of this computer could open these client records; they are now "
+                     "private to your account:\n%1")
+                     .arg(tightened.join(QLatin1Char('\n')));
+    if (!untouchable.isEmpty())
+        parts << QStringLiteral("These could not be made private (another account owns them?); ask the "
+                                "computer's administrator:\n%1")
+                     .arg(untouchable.join(QLatin1Char('\n')));
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+AccessReport tightenDataFolder(const DataFolder& folder) {
+    AccessReport report;
+    tighten(folder.root(), true, report);
+    const QDir root(folder.root());
+    for (const QString& name : root.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (holdsClientRecords(name)) tighten(root.filePath(name), false, report);
+    tighten(folder.backupFolder(), true, report);
+    const QDir backups(folder.backupFolder());
+    for (const QString& name : backups.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        tighten(backups.filePath(name), false, report);
     return report;
 }
 

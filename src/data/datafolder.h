@@ -65,7 +65,25 @@ struct SeedReport {
 // every table (QUS seeded from the demo items.csv, Taff from interpretation.csv, the
 // settings row, the Test row, the main Theme row, ten sorrrt rows), the 48 skins and
 // skin.txt holding 1, and inventory/ copied from the demo folder. A file that exists is
-// never touched. A database is built under a temporary name and renamed when complete.
+// never touched, except one seeding wrote that holds nothing (0 bytes: a first start that
+// ran out of disk space), which is written again. A database is built under a temporary
+// name and renamed when complete. The folder (when created here) and the database files
+// are private to the account (0700 / 0600).
 SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir = demoFolder());
+
+struct AccessReport {
+    QStringList tightened;   // paths made private by this call
+    QStringList untouchable; // "path: reason" for those that could not be (not the owner ...)
+    bool isEmpty() const { return tightened.isEmpty() && untouchable.isEmpty(); }
+    // The notice shown once (the next start finds nothing to change): what was made
+    // private, and what could not be.
+    QString notice() const;
+};
+
+// At start: the data folder, the backup folder and the files that hold client records
+// (the database files with their journals and kept copies, backups and answer files kept
+// in the folder) that other accounts can read, write or enter are made private (0700 /
+// 0600). Links are not followed; skins, the inventory and the logo are left as they are.
+AccessReport tightenDataFolder(const DataFolder& folder);
 
 } // namespace zemtal::data

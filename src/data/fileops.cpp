@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -11,9 +12,11 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include "data/internal.h"
+#include "data/privatefile.h"
 
 namespace zemtal::data {
 
@@ -25,23 +28,6 @@ QString native(const QString& path) {
 
 std::filesystem::path fsPath(const QString& p) {
     return std::filesystem::path(p.toStdU16String());
-}
-
-bool syncFile(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-void syncFolder(const QString& path) {
-    const QByteArray name = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 bool renameOver(const QString& from, const QString& to, QString* error) {
@@ -60,11 +46,9 @@ bool copyBytes(const QString& from, const QString& to, QString* error) {
         *error = QStringLiteral("%1 cannot be read: %2").arg(native(from), in.errorString());
         return false;
     }
-    QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = QStringLiteral("%1 cannot be written: %2").arg(native(to), out.errorString());
-        return false;
-    }
+    // Database copies hold client records: created private (the target is a fresh name).
+    QFile out;
+    if (!createNewFile(out, to, FileAccess::Private, error)) return false;
     char buffer[64 * 1024];
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);
@@ -83,7 +67,7 @@ bool copyBytes(const QString& from, const QString& to, QString* error) {
         return false;
     }
     out.close();
-    if (!syncFile(to)) {
+    if (!syncToDisk(to)) {
         *error = QStringLiteral("%1 cannot be flushed to disk").arg(native(to));
         return false;
     }
@@ -91,8 +75,7 @@ bool copyBytes(const QString& from, const QString& to, QString* error) {
 }
 
 QString tempBeside(const QString& path, const char* tag) {
-    return path + QLatin1Char('.') + QLatin1String(tag) + QLatin1Char('-') +
-           QUuid::createUuid().toString(QUuid::Id128);
+    return temporaryPathBeside(path, tag);
 }
 
 QString layoutName(DbFile layout) {
@@ -147,6 +130,41 @@ Result checkDatabaseFile(const QString& path, DbFile layout) {
     return Result::success();
 }
 
+namespace {
+
+// The engine's handle behind an open Qt connection (the same library this file links).
+sqlite3* handleOf(QSqlDatabase& db) {
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.data());
+}
+
+// Copies every page of the database file `source` into the open database `into` (one
+// write transaction through the engine: readers and writers of `into` see the new
+// content at once, and a cut-short copy is rolled back like any write).
+bool copyPagesInto(sqlite3* into, const QString& source, QString* error) {
+    sqlite3* from = nullptr;
+    const QByteArray name = QFile::encodeName(source);
+    if (sqlite3_open_v2(name.constData(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(from ? sqlite3_errmsg(from) : "out of memory");
+        sqlite3_close(from);
+        return false;
+    }
+    bool ok = false;
+    if (sqlite3_backup* copy = sqlite3_backup_init(into, "main", from, "main")) {
+        const int stepped = sqlite3_backup_step(copy, -1);
+        const int finished = sqlite3_backup_finish(copy);
+        ok = stepped == SQLITE_DONE && finished == SQLITE_OK;
+        if (!ok) *error = QString::fromUtf8(sqlite3_errstr(stepped != SQLITE_DONE ? stepped : finished));
+    } else {
+        *error = QString::fromUtf8(sqlite3_errmsg(into));
+    }
+    sqlite3_close(from);
+    return ok;
+}
+
+} // namespace
+
 Result replaceDatabaseFile(const Store& store, DbFile file, const QString& source) {
     const QString live = store.filePath(file);
     if (Result r = checkDatabaseFile(source, file); !r) return r;
@@ -156,7 +174,9 @@ Result replaceDatabaseFile(const Store& store, DbFile file, const QString& sourc
     };
     if (QFileInfo(source).canonicalFilePath() == QFileInfo(live).canonicalFilePath())
         return fail(QStringLiteral("the file to copy is the database itself"));
+    if (!QFileInfo(live).isFile()) return fail(QStringLiteral("it does not exist"));
 
+    // A private copy of the source beside the live file: what is checked is what is copied.
     const QString incoming = tempBeside(live, "incoming");
     QString e;
     if (!copyBytes(source, incoming, &e)) {
@@ -168,32 +188,57 @@ Result replaceDatabaseFile(const Store& store, DbFile file, const QString& sourc
         return fail(QStringLiteral("the copy did not read back as a database"));
     }
 
-    // Nothing of ours may hold the old file open, and no one may be writing to it.
+    // The live file is replaced in place under the engine's own lock, never renamed away:
+    // a program that has it open (the command-line tool beside the application) keeps
+    // writing into the one live file, and no write can fall between keeping the old
+    // content and putting in the new. The lock is held from the copy kept as
+    // NAME.previous until the new pages are in.
     store.close(file);
-    for (const char* side : {"-journal", "-wal"}) {
-        const QFileInfo j(live + QLatin1String(side));
-        if (j.exists() && j.size() > 0) {
-            QFile::remove(incoming);
-            return fail(
-                QStringLiteral("another program is writing to it (%1 exists)").arg(native(j.filePath())));
+    const QString name = QStringLiteral("zemtal2-replace:") + QUuid::createUuid().toString(QUuid::Id128);
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(detail::readWriteUri(live));
+        db.setConnectOptions(detail::connectOptions(store.busyTimeout()));
+        QSqlQuery q(db);
+        if (!db.open()) {
+            problem = QStringLiteral("it cannot be opened (%1)").arg(db.lastError().text());
+        } else if (!q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) ||
+                   !q.exec(QStringLiteral("BEGIN EXCLUSIVE")) || !q.exec(QStringLiteral("COMMIT"))) {
+            // The commit of a transaction that changed nothing: in exclusive locking mode
+            // the connection keeps the lock it took until told otherwise.
+            problem = detail::isBusy(q.lastError())
+                          ? QStringLiteral("another program is writing to it; try again in a moment")
+                          : q.lastError().text();
+        } else {
+            const QString previous = live + QLatin1String(kPreviousSuffix);
+            const QString previousTemp = tempBeside(previous, "partial");
+            sqlite3* handle = handleOf(db);
+            if (!copyBytes(live, previousTemp, &e) || !renameOver(previousTemp, previous, &e)) {
+                QFile::remove(previousTemp);
+                problem =
+                    QStringLiteral("the current file could not be kept as %1 (%2)").arg(native(previous), e);
+            } else if (!handle) {
+                problem = QStringLiteral("the database engine cannot be reached");
+            } else if (!copyPagesInto(handle, incoming, &e)) {
+                problem = e;
+            } else {
+                syncFolderOf(previous);
+            }
         }
+        q.exec(QStringLiteral("PRAGMA locking_mode=NORMAL"));
+        q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")); // lets the lock go
+        q.finish();
+        db.close();
     }
-
-    if (QFileInfo::exists(live)) {
-        const QString previous = live + QLatin1String(kPreviousSuffix);
-        const QString previousTemp = tempBeside(previous, "partial");
-        if (!copyBytes(live, previousTemp, &e) || !renameOver(previousTemp, previous, &e)) {
-            QFile::remove(previousTemp);
-            QFile::remove(incoming);
-            return fail(
-                QStringLiteral("the current file could not be kept as %1 (%2)").arg(native(previous), e));
-        }
-    }
-    if (!renameOver(incoming, live, &e)) {
-        QFile::remove(incoming);
-        return fail(e);
-    }
-    syncFolder(live);
+    QSqlDatabase::removeDatabase(name);
+    QFile::remove(incoming);
+    if (!problem.isEmpty()) return fail(problem);
+    if (Result r = checkDatabaseFile(live, file); !r)
+        return Result::failure(
+            QStringLiteral("The database %1 did not read back after the restore; the file it replaced is "
+                           "kept as %2: %3")
+                .arg(native(live), native(live + QLatin1String(kPreviousSuffix)), r.error));
     return Result::success();
 }
 
@@ -208,6 +253,12 @@ Result copyDatabaseFile(const Store& store, DbFile file, const QString& target) 
         return fail(QStringLiteral("the database cannot be opened (%1)").arg(db.lastError().text()));
     const QString partial = tempBeside(target, "partial");
     {
+        // Created empty and private first; the engine fills an empty file.
+        QFile created;
+        QString e;
+        if (!createNewFile(created, partial, FileAccess::Private, &e)) return fail(e);
+    }
+    {
         QSqlQuery q(db);
         QString e;
         // The engine writes a consistent snapshot, even while other record sets are open.
@@ -216,7 +267,7 @@ Result copyDatabaseFile(const Store& store, DbFile file, const QString& target) 
             return fail(e);
         }
     }
-    if (!syncFile(partial)) {
+    if (!syncToDisk(partial)) {
         QFile::remove(partial);
         return fail(QStringLiteral("it could not be flushed to disk"));
     }
@@ -229,7 +280,7 @@ Result copyDatabaseFile(const Store& store, DbFile file, const QString& target) 
         QFile::remove(partial);
         return fail(e);
     }
-    syncFolder(target);
+    syncFolderOf(target);
     return Result::success();
 }
 

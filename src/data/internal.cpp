@@ -63,10 +63,39 @@ QString matchColumn(const QStringList& columns, const QString& field) {
     return {};
 }
 
+int engineCode(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xff) : 0;
+}
+
+bool isBusy(const QSqlError& error) {
+    const int code = engineCode(error);
+    return code == 5 || code == 6; // SQLITE_BUSY, SQLITE_LOCKED
+}
+
+QString readWriteUri(const QString& path) {
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw");
+}
+
+QString connectOptions(int busyTimeoutMs, bool readOnly) {
+    QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
+    if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    return options;
+}
+
 QString layoutProblem(QSqlDatabase& db, DbFile layout) {
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        return QStringLiteral("is not a database of this program (%1)").arg(probe.lastError().text());
+        const QSqlError e = probe.lastError();
+        if (isBusy(e))
+            return QStringLiteral("is busy: another program is writing to it; try again in a moment (%1)")
+                .arg(e.text());
+        if (engineCode(e) == 8) // SQLITE_READONLY: a hot journal that cannot be rolled back
+            return QStringLiteral("holds a write that was cut short and cannot be rolled back because the "
+                                  "file or its folder is write-protected (%1)")
+                .arg(e.text());
+        return QStringLiteral("is not a database of this program (%1)").arg(e.text());
     }
     probe.finish();
     for (const TableLayout& t : layoutOf(layout)) {
@@ -98,6 +127,39 @@ QString filePathOf(const QSqlDatabase& db) {
     return QDir::toNativeSeparators(url.toLocalFile());
 }
 
+bool ensureUniqueCodes(QSqlDatabase& db, QStringList* shared, QString* error) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!run(q, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+             {QString::fromLatin1(kUniqueCodeIndex)}, error))
+        return false;
+    if (q.next()) return true;
+    q.finish();
+    const QString table = resolveTable(db, QStringLiteral("IDE"), error);
+    if (table.isEmpty()) return error->isEmpty();
+    const QString code = matchColumn(tableColumns(db, table, error), QStringLiteral("Code"));
+    if (code.isEmpty()) return error->isEmpty();
+    if (q.exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                   .arg(quoteIdentifier(QString::fromLatin1(kUniqueCodeIndex)), quoteIdentifier(table),
+                        quoteIdentifier(code))))
+        return true;
+    const QSqlError failed = q.lastError();
+    // A write-protected file is used as it is (registration cannot write to it either).
+    if (engineCode(failed) == 8) return true; // SQLITE_READONLY
+    if (engineCode(failed) != 19) {           // SQLITE_CONSTRAINT: codes already shared
+        *error = failed.text();
+        return false;
+    }
+    q.finish();
+    if (!run(q,
+             QStringLiteral("SELECT %1 FROM %2 GROUP BY %1 HAVING COUNT(*) > 1 ORDER BY MIN(rowid)")
+                 .arg(quoteIdentifier(code), quoteIdentifier(table)),
+             {}, error))
+        return false;
+    while (q.next()) shared->append(text(q.value(0)));
+    return true;
+}
+
 namespace {
 QStringList indexedFields(DbFile file, const QString& table) {
     if (file == DbFile::Main) {
@@ -121,9 +183,14 @@ bool createSchema(QSqlDatabase& db, DbFile file, QString* error) {
             return false;
         }
         for (const QString& f : indexedFields(file, t.name)) {
-            const QString index = QStringLiteral("idx_%1_%2").arg(t.name, f);
-            if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                            .arg(quoteIdentifier(index), quoteIdentifier(t.name), quoteIdentifier(f)))) {
+            // A client code is unique; the other look-up fields are not.
+            const bool unique =
+                file == DbFile::Main && t.name == QLatin1String("IDE") && f == QLatin1String("Code");
+            const QString index =
+                unique ? QString::fromLatin1(kUniqueCodeIndex) : QStringLiteral("idx_%1_%2").arg(t.name, f);
+            if (!q.exec(QStringLiteral("CREATE %4INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                            .arg(quoteIdentifier(index), quoteIdentifier(t.name), quoteIdentifier(f),
+                                 unique ? QStringLiteral("UNIQUE ") : QString()))) {
                 if (error) *error = q.lastError().text();
                 return false;
             }

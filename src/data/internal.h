@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the data layer's sources (not part of its interface).
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,24 @@ QString matchColumn(const QStringList& columns, const QString& field);
 
 // The database file's path, for messages.
 QString filePathOf(const QSqlDatabase& db);
+
+// The database engine's primary result code behind an error (5 busy, 6 locked, 8 read-only,
+// 26 not a database ...); 0 when there is none.
+int engineCode(const QSqlError& error);
+// Another connection holds the lock longer than the busy time-out allowed.
+bool isBusy(const QSqlError& error);
+
+// Connection name and open options of a connection to path that opens an existing file for
+// writing (read-only when the file is write-protected) and never creates one.
+QString readWriteUri(const QString& path);
+QString connectOptions(int busyTimeoutMs, bool readOnly = false);
+
+// The unique index on IDE.Code (two clients never share a code).
+inline constexpr char kUniqueCodeIndex[] = "idx_IDE_Code_unique";
+// Adds the unique code index to the main database when it is missing. When clients already
+// share a code the index cannot be built: those codes go to *shared (in storage order) and
+// the result is still true. False with *error when the database cannot be read or written.
+bool ensureUniqueCodes(QSqlDatabase& db, QStringList* shared, QString* error);
 
 // Creates the file's tables (every field TEXT) and the look-up indexes, in db.
 bool createSchema(QSqlDatabase& db, DbFile file, QString* error);

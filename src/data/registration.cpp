@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QTime>
+#include <algorithm>
 
 #include "data/persiancalendar.h"
 #include "data/texts.h"
@@ -22,11 +23,35 @@ bool allDigits(const QString& s) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     return true;
 }
+bool isControl(QChar ch) {
+    switch (ch.category()) {
+    case QChar::Other_Control:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// At least one character that shows (the zero-width joiners of Persian words do not).
+bool hasVisible(const QString& s) {
+    for (QChar ch : s)
+        if (ch.isPrint() && !ch.isSpace()) return true;
+    return false;
+}
 } // namespace
+
+QString registrationCode(const QString& entered) {
+    return entered.trimmed();
+}
 
 std::optional<RegistrationRefusal> checkRegistration(const Client& c, const Clients& clients) {
     using C = RegistrationCheck;
-    if (c.code.isEmpty()) return plain(C::CodeEmpty, text::kCodeEmpty);
+    const QString code = registrationCode(c.code);
+    if (code.isEmpty()) return plain(C::CodeEmpty, text::kCodeEmpty);
+    if (!hasVisible(code) || std::any_of(code.begin(), code.end(), isControl))
+        return plain(C::CodeNotVisible, text::kCodeNotVisible);
     if (c.firstName.isEmpty()) return plain(C::FirstNameEmpty, text::kFirstNameEmpty);
     if (c.lastName.isEmpty()) return plain(C::LastNameEmpty, text::kLastNameEmpty);
     if (c.sex.isEmpty()) return plain(C::SexEmpty, text::kSexEmpty);
@@ -38,7 +63,7 @@ std::optional<RegistrationRefusal> checkRegistration(const Client& c, const Clie
     if (c.education == u8(text::kEducations[0]))
         return RegistrationRefusal{C::EducationTooLow, u8(text::kEducationTooLowTitle),
                                    u8(text::kEducationTooLow)};
-    if (clients.exists(c.code)) return plain(C::CodeTaken, text::kCodeTaken);
+    if (clients.exists(code)) return plain(C::CodeTaken, text::kCodeTaken);
     // Pasted text can bypass the key filter: a value that is not a whole number is refused
     // like a missing age.
     if (!allDigits(c.age)) return plain(C::AgeNotNumber, text::kDigitsOnly);
@@ -47,6 +72,8 @@ std::optional<RegistrationRefusal> checkRegistration(const Client& c, const Clie
     while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
     if (digits.size() <= 2 && digits.toInt() < 18)
         return RegistrationRefusal{C::AgeTooLow, u8(text::kAgeTooLowTitle), u8(text::kAgeTooLow)};
+    if (digits.size() > 3 || digits.toInt() > kMaxAge)
+        return RegistrationRefusal{C::AgeOutOfRange, u8(text::kAgeTooLowTitle), u8(text::kAgeOutOfRange)};
     return std::nullopt;
 }
 

@@ -11,6 +11,7 @@ namespace zemtal::data {
 // The check that refused a registration, in the order the save applies them.
 enum class RegistrationCheck {
     CodeEmpty,
+    CodeNotVisible,
     FirstNameEmpty,
     LastNameEmpty,
     SexEmpty,
@@ -23,6 +24,7 @@ enum class RegistrationCheck {
     CodeTaken,
     AgeNotNumber,
     AgeTooLow,
+    AgeOutOfRange,
 };
 
 struct RegistrationRefusal {
@@ -31,8 +33,16 @@ struct RegistrationRefusal {
     QString text;
 };
 
+// The largest age registration accepts.
+inline constexpr int kMaxAge = 120;
+
+// The code as registration stores it: without surrounding blanks.
+QString registrationCode(const QString& entered);
+
 // Every field filled, education not the first entry of its list, code not taken, age a
-// number of at least 18 (a text that is not a whole number is refused too).
+// whole number from 18 to 120 (a text that is not a whole number is refused too). The
+// code is looked at trimmed (see registrationCode): it must hold a visible character and
+// no control character (line break, tab, line separator ...).
 std::optional<RegistrationRefusal> checkRegistration(const Client& client, const Clients& clients);
 
 // Today's date (form 0) and time of day as registration stores them.

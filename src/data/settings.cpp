@@ -7,6 +7,7 @@
 
 #include "data/datafolder.h"
 #include "data/internal.h"
+#include "data/privatefile.h"
 #include "data/recordset.h"
 
 namespace zemtal::data {
@@ -123,12 +124,9 @@ MainTheme loadMainTheme(const Store& store) {
 }
 
 Result saveLogo(const Store& store, const QByteArray& jpeg) {
-    const QString path = store.folder().path(QString::fromLatin1(kLogoFile));
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly) && out.write(jpeg) == jpeg.size() && out.commit())
-        return Result::success();
-    return Result::failure(
-        QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
+    // Written whole or not at all: a full disk leaves the old logo, never an empty one.
+    if (jpeg.isEmpty()) return Result::failure(QStringLiteral("The picture could not be encoded as JPEG"));
+    return writeFileWhole(store.folder().path(QString::fromLatin1(kLogoFile)), jpeg, FileAccess::Private);
 }
 
 QString itemText(const Store& store, int item) {

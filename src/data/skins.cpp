@@ -2,7 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+
+#include "data/privatefile.h"
 
 namespace zemtal::data {
 
@@ -145,12 +146,19 @@ QString sheetFor(const SkinPalette& p) {
         .arg(QLatin1String(p.name));
 }
 
+// Skins hold no client data, but everything the program creates inside the private data
+// folder is private too (nothing in it is readable by other accounts).
 Result writeText(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return Result::failure(QStringLiteral("The file %1 was not written: %2")
-                                   .arg(QDir::toNativeSeparators(path), f.errorString()));
-    return Result::success();
+    return writeFileWhole(path, bytes, FileAccess::Private);
+}
+
+// A file seeding wrote that is missing, empty or unreadable (a full disk at the first
+// start, say) is written again from the built-in content.
+bool needsWriting(const QString& path) {
+    QFile f(path);
+    if (!f.exists()) return true;
+    if (!f.open(QIODevice::ReadOnly)) return true;
+    return f.size() == 0;
 }
 
 } // namespace
@@ -195,21 +203,21 @@ QString currentSkinStyleSheet(const DataFolder& folder) {
 
 Result writeCurrentSkin(const DataFolder& folder, int n) {
     if (n < 1 || n > kSkinCount) return Result::failure(QStringLiteral("There is no skin %1").arg(n));
-    if (!QDir().mkpath(folder.skinFolder()))
+    if (!makeFolder(folder.skinFolder(), FileAccess::Private))
         return Result::failure(QStringLiteral("The folder %1 cannot be created").arg(folder.skinFolder()));
     return writeText(folder.skinListFile(), QByteArray::number(n));
 }
 
 Result writeSkinFiles(const DataFolder& folder, QStringList* created) {
-    if (!QDir().mkpath(folder.skinFolder()))
+    if (!makeFolder(folder.skinFolder(), FileAccess::Private))
         return Result::failure(QStringLiteral("The folder %1 cannot be created").arg(folder.skinFolder()));
     for (int n = 1; n <= kSkinCount; ++n) {
         const QString path = skinFile(folder, n);
-        if (QFile::exists(path)) continue;
+        if (!needsWriting(path)) continue;
         if (Result r = writeText(path, skinStyleSheet(n).toUtf8()); !r) return r;
         if (created) *created << path;
     }
-    if (!QFile::exists(folder.skinListFile())) {
+    if (needsWriting(folder.skinListFile())) {
         if (Result r = writeText(folder.skinListFile(), "1"); !r) return r;
         if (created) *created << folder.skinListFile();
     }

@@ -39,7 +39,8 @@ QString currentSkinStyleSheet(const DataFolder& folder);
 // Rewrites skin.txt with the number (the skin chooser).
 Result writeCurrentSkin(const DataFolder& folder, int n);
 
-// Writes skin/N.skn for every missing N and skin.txt ("1") when missing.
+// Writes skin/N.skn for every N whose file is missing, empty or unreadable, and skin.txt
+// ("1") likewise. Every file is written whole or not at all (a failed write is reported).
 Result writeSkinFiles(const DataFolder& folder, QStringList* created = nullptr);
 
 } // namespace zemtal::data

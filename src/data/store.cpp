@@ -125,9 +125,9 @@ QSqlDatabase Store::database(DbFile file) const {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     // mode=rw: a missing file is an error, never silently created empty (seeding creates
     // the files, complete, under their names).
-    db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+    db.setDatabaseName(detail::readWriteUri(path));
     // Another process (the CLI beside the running application) waits instead of failing.
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(detail::connectOptions(busyTimeoutMs_));
     if (db.open()) {
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
@@ -149,23 +149,46 @@ void Store::closeAll() const {
     for (DbFile f : kAllDbFiles) close(f);
 }
 
-QStringList Store::checkFiles() const {
+QStringList Store::checkFiles(QStringList* notices) const {
     QStringList problems;
     for (DbFile f : kAllDbFiles) {
         const QString path = filePath(f);
         QFileInfo info(path);
         if (!info.exists()) continue;
+        const QString name = QStringLiteral("zemtal2-check:%1").arg(path);
         QString problem;
-        if (!info.isFile()) {
-            problem = QStringLiteral("is not a file");
-        } else {
-            QString openError;
-            if (!detail::probeReadOnly(
-                    path, [f](QSqlDatabase& db) { return detail::layoutProblem(db, f); }, &problem,
-                    &openError))
-                problem = QStringLiteral("cannot be opened: %1").arg(openError);
+        QStringList shared;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            // Opened for writing (read-only only when the file is write-protected): a journal
+            // left by a writer that was killed is rolled back on the first read.
+            db.setDatabaseName(detail::readWriteUri(path));
+            db.setConnectOptions(detail::connectOptions(busyTimeoutMs_));
+            if (!info.isFile()) {
+                problem = QStringLiteral("is not a file");
+            } else if (!db.open()) {
+                problem = QStringLiteral("cannot be opened: %1").arg(db.lastError().text());
+            } else {
+                problem = detail::layoutProblem(db, f);
+                QString error;
+                if (problem.isEmpty() && f == DbFile::Main && !detail::ensureUniqueCodes(db, &shared, &error))
+                    problem = QStringLiteral("cannot be prepared (%1)").arg(error);
+                db.close();
+            }
         }
-        if (!problem.isEmpty())
+        QSqlDatabase::removeDatabase(name);
+        if (!shared.isEmpty() && notices)
+            *notices << QStringLiteral("In the database file \"%1\" several clients share the code%2 %3: "
+                                       "only the first client of each code is found. Give the others codes "
+                                       "of their own.")
+                            .arg(QDir::toNativeSeparators(path),
+                                 shared.size() > 1 ? QStringLiteral("s") : QString(),
+                                 shared.join(QStringLiteral(", ")));
+        if (problem.isEmpty()) continue;
+        if (problem.startsWith(QLatin1String("is busy")))
+            problems << QStringLiteral("The database file \"%1\" %2.")
+                            .arg(QDir::toNativeSeparators(path), problem);
+        else
             problems << QStringLiteral("The database file \"%1\" %2. The file was left as it is; "
                                        "restore it from a backup or move it away to start afresh.")
                             .arg(QDir::toNativeSeparators(path), problem);
@@ -178,8 +201,33 @@ Result beginTransaction(QSqlDatabase& db, const QString& what) {
         return Result::failure(QStringLiteral("%1 was not saved: the database %2 is not open (%3).")
                                    .arg(what, detail::filePathOf(db), db.lastError().text()));
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return Result::failure(QStringLiteral("%1 was not saved: %2").arg(what, q.lastError().text()));
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        const QSqlError e = q.lastError();
+        if (detail::isBusy(e))
+            return Result::failure(
+                QStringLiteral("%1 was not saved: another program is writing to the database "
+                               "%2; try again in a moment (%3)")
+                    .arg(what, detail::filePathOf(db), e.text()));
+        return Result::failure(QStringLiteral("%1 was not saved: %2").arg(what, e.text()));
+    }
+    return Result::success();
+}
+
+Result beginReadTransaction(QSqlDatabase& db, const QString& what) {
+    if (!db.isOpen())
+        return Result::failure(QStringLiteral("%1 was not made: the database %2 is not open (%3).")
+                                   .arg(what, detail::filePathOf(db), db.lastError().text()));
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("BEGIN")) || !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        const QSqlError e = q.lastError();
+        rollbackTransaction(db);
+        if (detail::isBusy(e))
+            return Result::failure(
+                QStringLiteral("%1 was not made: another program is writing to the database "
+                               "%2; try again in a moment (%3)")
+                    .arg(what, detail::filePathOf(db), e.text()));
+        return Result::failure(QStringLiteral("%1 was not made: %2").arg(what, e.text()));
+    }
     return Result::success();
 }
 

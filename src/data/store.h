@@ -64,11 +64,22 @@ public:
 
     // Start-up check of the files that exist: for each that cannot be opened, is not a
     // database, or lacks a table or field, one message naming the file and the reason.
-    // Nothing is written, created or repaired.
-    QStringList checkFiles() const;
+    // A file is opened for writing when it can be, so that the database engine rolls back
+    // a write that was cut short (a killed process leaves its journal beside the file);
+    // the journal is never removed by hand. A file another program keeps locked for longer
+    // than the busy time-out is reported as busy, not as a foreign file. On the main
+    // database the index that keeps client codes unique is added when missing; clients
+    // that already share a code are listed in *notices (the file is still usable).
+    // Nothing else is written, created or repaired.
+    QStringList checkFiles(QStringList* notices = nullptr) const;
+
+    // How long a connection waits for another program's lock before giving up (ms).
+    void setBusyTimeout(int ms) { busyTimeoutMs_ = ms; }
+    int busyTimeout() const { return busyTimeoutMs_; }
 
 private:
     DataFolder folder_;
+    int busyTimeoutMs_ = 5000;
 };
 
 // Runs fn inside one transaction on db (BEGIN IMMEDIATE ... COMMIT). fn returns a Result;
@@ -78,6 +89,9 @@ Result inTransaction(QSqlDatabase db, const QString& what, Fn&& fn);
 
 // Low-level helpers used by the data layer (exposed for the application's own queries).
 Result beginTransaction(QSqlDatabase& db, const QString& what);
+// A read transaction that holds the database's shared lock: until it ends (rollback), no
+// connection can commit a write, so the file's bytes stay as they are (a byte copy).
+Result beginReadTransaction(QSqlDatabase& db, const QString& what);
 Result commitTransaction(QSqlDatabase& db, const QString& what);
 void rollbackTransaction(QSqlDatabase& db);
 

@@ -47,6 +47,11 @@ inline constexpr std::string_view kCodeTaken = "فردديگري با اين ک�
 inline constexpr std::string_view kAgeTooLowTitle = "مشکل در سن آزمودني";
 inline constexpr std::string_view kAgeTooLow =
     "سن آزمودني کمتر از 18 سال مي باشد و اين پرسشنامه براي افراد بالاي 18 سال ساخته شده است ";
+// A code that holds a control character (line break, tab ...) or nothing visible.
+inline constexpr std::string_view kCodeNotVisible =
+    "کد آزمودني فقط مي تواند حروف، عدد و نشانه هاي قابل ديدن داشته باشد";
+// An age above the sane range (the title is kAgeTooLowTitle).
+inline constexpr std::string_view kAgeOutOfRange = "سن آزمودني بايد عددي بين 18 و 120 باشد";
 // The usual message title.
 inline constexpr std::string_view kMessageTitle = "پيام";
 // The digits-only key filter's refusal.

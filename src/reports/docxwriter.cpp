@@ -1,9 +1,9 @@
 #include "reports/docxwriter.h"
+#include "data/privatefile.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 #include <array>
 #include <functional>
@@ -337,12 +337,9 @@ QString writeDocx(const WordDocument& document, const QString& path) {
     QString error;
     const QByteArray bytes = docxPackage(document, &error);
     if (bytes.isEmpty()) return QStringLiteral("%1: %2").arg(name, error);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("%1: %2").arg(name, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return QStringLiteral("%1: %2").arg(name, file.errorString());
-    }
+    // A document holds client records: private, written whole or not at all.
+    data::AtomicFile file(path, data::FileAccess::Private);
+    if (!file.open() || !file.write(bytes)) return QStringLiteral("%1: %2").arg(name, file.errorString());
     if (!file.commit()) return QStringLiteral("%1: %2").arg(name, file.errorString());
     return {};
 }

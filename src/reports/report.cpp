@@ -7,9 +7,9 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextLayout>
 
+#include "data/privatefile.h"
 #include "reports/pagepaint.h"
 #include "reports/pagetexts.h"
 #include "scoring/scoresheet.h"
@@ -289,10 +289,12 @@ QImage Report::pageImage(int index, int width) const {
 
 QString writePdf(const Report& report, const QString& path) {
     const QString name = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("%1: %2").arg(name, file.errorString());
+    // A report holds client records: private, written whole (every write and the size
+    // checked) under a temporary name, renamed when complete.
+    data::AtomicFile file(path, data::FileAccess::Private);
+    if (!file.open()) return QStringLiteral("%1: %2").arg(name, file.errorString());
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setTitle(QStringLiteral("ZEMTAL-II report"));
         writer.setCreator(QStringLiteral("ZEMTAL-II"));
         writer.setResolution(96);
@@ -301,7 +303,7 @@ QString writePdf(const Report& report, const QString& path) {
             QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QString error;
         if (!report.print(writer, &error)) {
-            file.cancelWriting();
+            file.discard();
             return QStringLiteral("%1: %2").arg(name, error);
         }
     }

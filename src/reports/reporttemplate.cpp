@@ -1,9 +1,9 @@
 #include "reports/reporttemplate.h"
+#include "data/privatefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <array>
 
@@ -291,10 +291,11 @@ TemplateLoad loadTemplate(const QString& path) {
 
 QString seedTemplate(const QString& path) {
     if (QFileInfo::exists(path)) return {};
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return f.errorString();
-    f.write(defaultTemplateText().toUtf8());
-    if (!f.commit()) return f.errorString();
+    // Inside the private data folder: private too, and written whole.
+    if (const data::Result r =
+            data::writeFileWhole(path, defaultTemplateText().toUtf8(), data::FileAccess::Private);
+        !r)
+        return r.error;
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -254,13 +255,21 @@ void FileDownloader::onDigestFinished() {
     if (!why.isEmpty()) return fail(QString::fromUtf8(text::kNoDigest).arg(digestAddress, why));
     if (hash_.result().toHex() != published)
         return fail(QString::fromUtf8(text::kWrongDigest).arg(digestAddress));
-    if (!file_->commit()) {
+    // The digest was taken over the bytes received, not over the disk: a buffered write that
+    // failed (a full disk) is caught by the flush, and a commit that still reports success
+    // over a short file by the size the file has under its name.
+    if (!file_->flush() || !file_->commit()) {
         const QString message =
             QString::fromUtf8(text::kCannotWrite) +
             QStringLiteral("\n\nError %1: %2").arg(int(file_->error())).arg(file_->errorString());
         return fail(message);
     }
     file_.reset();
+    if (const qint64 onDisk = QFileInfo(destination_).size(); onDisk != received_) {
+        QFile::remove(destination_);
+        return fail(QString::fromUtf8(text::kCannotWrite) +
+                    QStringLiteral("\n\n%1 of %2 bytes reached the disk").arg(onDisk).arg(received_));
+    }
     emit DowloadComplete();
     finish(true);
 }

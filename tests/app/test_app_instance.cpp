@@ -47,6 +47,43 @@ private slots:
         QCOMPARE(r.kind, MessageKind::Information);
     }
 
+    void unusableFolderIsNotAnotherCopy_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder missing") << "missing"
+                                        << "does not exist";
+        QTest::newRow("a file, not a folder") << "file"
+                                              << "not a folder";
+        QTest::newRow("lock name taken by a folder") << "lockdir"
+                                                     << "is a folder";
+    }
+
+    // A folder where the lock cannot be made at all is reported with the folder and the
+    // reason, never as "the program is already running".
+    void unusableFolderIsNotAnotherCopy() {
+        QFETCH(QString, setup);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QString root = dir.path() + QStringLiteral("/data");
+        if (setup == QLatin1String("file")) {
+            QFile f(root);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (setup == QLatin1String("lockdir")) {
+            QVERIFY(QDir().mkpath(root + QLatin1Char('/') + QString::fromLatin1(kLockFile)));
+        }
+        Dialogs::setScripted(true);
+        Dialogs::clearRecorded();
+        SingleInstance instance(root);
+        QVERIFY(!claimSingleInstance(instance));
+        QVERIFY(!instance.heldByAnother());
+        QCOMPARE(Dialogs::recorded().size(), size_t(1));
+        const Recorded& r = Dialogs::recorded()[0];
+        QVERIFY2(r.text != u8(text::kAlreadyRunning), qPrintable(r.text));
+        QVERIFY2(r.text.contains(QDir::toNativeSeparators(root)), qPrintable(r.text));
+        QVERIFY2(r.text.contains(reason), qPrintable(r.text));
+        QCOMPARE(r.kind, MessageKind::Warning);
+    }
+
     void copyRunningInAnotherProcessHoldsTheFolder() {
         QTemporaryDir dir;
         std::unique_ptr<QProcess> holder(startHolder(QStringLiteral("--hold"), dir.path()));

@@ -506,6 +506,99 @@ private slots:
         QVERIFY2(run.out.startsWith("Usage: zemtal2-cli " + command.toUtf8()), run.out.constData());
         QCOMPARE(runCli({command, "--no-such-option"}).exitCode, 1);
     }
+
+    // Standard output that cannot be written (a full disk) is a failure with a message,
+    // never exit status 0 over a lost result.
+    void outputThatCannotBeWrittenFails_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("input");
+        const QByteArray client = clientJson("M", "0", demoAnswers());
+        QTest::newRow("score") << QStringList{"score", "--inventory", kDemo} << client;
+        QTest::newRow("score --jsonl")
+            << QStringList{"score", "--jsonl", "--inventory", kDemo} << client + "\n";
+        QTest::newRow("batch")
+            << QStringList{"batch", "--inventory", kDemo}
+            << (batchHeader() + "\n" + batchRow("1", "M", "0", demoAnswers()) + "\n").toUtf8();
+        QTest::newRow("check-inventory") << QStringList{"check-inventory", kDemo} << QByteArray();
+        QTest::newRow("date") << QStringList{"date", "2020-07-28"} << QByteArray();
+        QTest::newRow("help") << QStringList{"--help"} << QByteArray();
+    }
+    void outputThatCannotBeWrittenFails() {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, input);
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("ZEMTAL2_DATA_DIR", "/nonexistent/zemtal2-test-data");
+        p.setProcessEnvironment(e);
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(QStringLiteral(ZEMTAL2_CLI), args);
+        QVERIFY(p.waitForStarted());
+        p.write(input);
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.contains("could not be written") || err.contains("error writing"), qPrintable(err));
+    }
+
+    // Malformed values are scored as the engine scores stored data, but standard error
+    // names each one, with the line (and code) it came from.
+    void malformedValuesAreWarned_data() {
+        QTest::addColumn<QString>("sex");
+        QTest::addColumn<QString>("inpatient");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QStringList>("warned"); // empty: no warning at all
+        QStringList odd = demoAnswers();
+        odd[2] = "3";
+        odd[99] = "true";
+        QTest::newRow("all well, M") << "M"
+                                     << "0" << demoAnswers() << QStringList{};
+        QTest::newRow("all well, texts") << u8(kSexFemale) << status(4) << demoAnswers() << QStringList{};
+        QTest::newRow("sex outside the two") << "male"
+                                             << "0" << demoAnswers() << QStringList{"sex \"male\""};
+        QTest::newRow("empty sex") << ""
+                                   << "0" << demoAnswers() << QStringList{"sex \"\""};
+        QTest::newRow("status outside the list")
+            << "M"
+            << "7" << demoAnswers() << QStringList{"inpatient status \"7\""};
+        QTest::newRow("odd answers") << "F"
+                                     << "1" << odd << QStringList{"item", "3 (\"3\")", "100 (\"true\")"};
+    }
+    void malformedValuesAreWarned() {
+        QFETCH(QString, sex);
+        QFETCH(QString, inpatient);
+        QFETCH(QStringList, answers);
+        QFETCH(QStringList, warned);
+        const QByteArray client = clientJson(sex, inpatient, answers);
+        const Run single = runCli({"score", "--inventory", kDemo}, client);
+        const Run lines = runCli({"score", "--jsonl", "--inventory", kDemo}, "\n" + client + "\n");
+        const Run batch =
+            runCli({"batch", "--inventory", kDemo},
+                   (batchHeader() + "\n" + batchRow("K9", sex, inpatient, answers) + "\n").toUtf8());
+        // Scored as before: the same result with and without the warning.
+        const EngineRun engine =
+            scoreInProcess(sex == "M" ? std::string(kSexMale) : sex.toStdString(),
+                           inpatient.size() == 1 && inpatient[0].isDigit() && inpatient.toInt() < 5
+                               ? std::string(kInpatientStatuses[inpatient.toInt()])
+                               : inpatient.toStdString(),
+                           answers);
+        QCOMPARE(parseObject(single.out).value("verdict").toString(), verdictName(engine.result.verdict));
+        QCOMPARE(single.exitCode, 0);
+        QVERIFY(
+            batch.out.split('\n').value(1).startsWith("K9," + verdictName(engine.result.verdict).toUtf8()));
+        if (warned.isEmpty()) {
+            QVERIFY2(!single.err.contains("warning") && !lines.err.contains("warning") &&
+                         !batch.err.contains("warning"),
+                     qPrintable(single.err + lines.err + batch.err));
+            return;
+        }
+        QVERIFY2(single.err.contains("zemtal2-cli score: warning: "), qPrintable(single.err));
+        QVERIFY2(lines.err.contains("zemtal2-cli score: line 2: warning: "), qPrintable(lines.err));
+        QVERIFY2(batch.err.contains("zemtal2-cli batch: line 2 (code K9): warning: "), qPrintable(batch.err));
+        for (const QString& w : warned)
+            for (const Run* r : {&single, &lines, &batch}) QVERIFY2(r->err.contains(w), qPrintable(r->err));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -38,6 +38,10 @@ private slots:
     void registrationChecks_data();
     void registrationChecks();
     void waitsForAnotherWriter();
+    void takenCodeRefusedByTheStore();
+    void simultaneousRegistrationsNeverShareACode_data();
+    void simultaneousRegistrationsNeverShareACode();
+    void sharedCodesInAnOlderFileAreReported();
 };
 
 void TestClients::createWritesThreeEmptyRows() {
@@ -85,14 +89,17 @@ void TestClients::createFailingMidwayLeavesNoTrace() {
 
 void TestClients::removeDeletesFirstRowOfEachTable() {
     SeededFolder f;
+    // A file from before codes were kept unique can hold two clients under one code.
+    f.exec(DbFile::Main, "DROP INDEX idx_IDE_Code_unique");
     Clients clients(f.store);
     Client first = sampleClient("5");
     first.firstName = "first";
-    Client second = sampleClient("5");
-    second.firstName = "second";
     QVERIFY(clients.create(first).ok);
     QVERIFY(clients.create(sampleClient("6")).ok);
-    QVERIFY(clients.create(second).ok);
+    // The registration refuses a taken code: the second client's rows are written directly.
+    f.exec(DbFile::Main, "INSERT INTO IDE (Code, FName) VALUES ('5', 'second')");
+    f.exec(DbFile::Main, "INSERT INTO Answer (Code) VALUES ('5')");
+    f.exec(DbFile::Main, "INSERT INTO B2 (Code) VALUES ('5')");
     QVERIFY(clients.setItem("5", 1, "1").ok); // goes to the first Answer row
     QCOMPARE(clients.find("5")->firstName, QString("first"));
     RowsTouched removed;
@@ -360,8 +367,38 @@ void TestClients::registrationChecks_data() {
     QTest::newRow("age 0") << "age"
                            << "0" << u8(text::kAgeTooLow) << RegistrationCheck::AgeTooLow;
     QTest::newRow("age huge") << "age"
-                              << "99999999999999999999" << QString()
-                              << RegistrationCheck::CodeEmpty; // no refusal
+                              << "99999999999999999999" << u8(text::kAgeOutOfRange)
+                              << RegistrationCheck::AgeOutOfRange;
+    QTest::newRow("age 10^23") << "age"
+                               << "100000000000000000000000" << u8(text::kAgeOutOfRange)
+                               << RegistrationCheck::AgeOutOfRange;
+    QTest::newRow("age 120") << "age"
+                             << "120" << QString() << RegistrationCheck::CodeEmpty; // no refusal
+    QTest::newRow("age 121") << "age"
+                             << "121" << u8(text::kAgeOutOfRange) << RegistrationCheck::AgeOutOfRange;
+    QTest::newRow("age 0120") << "age"
+                              << "0120" << QString() << RegistrationCheck::CodeEmpty; // no refusal
+    QTest::newRow("code of blanks") << "code"
+                                    << " \t  " << u8(text::kCodeEmpty) << RegistrationCheck::CodeEmpty;
+    QTest::newRow("code with a line break")
+        << "code"
+        << "12\n3" << u8(text::kCodeNotVisible) << RegistrationCheck::CodeNotVisible;
+    QTest::newRow("code with a control character")
+        << "code"
+        << "12\x01" << u8(text::kCodeNotVisible) << RegistrationCheck::CodeNotVisible;
+    QTest::newRow("code with a line separator")
+        << "code" << QString("7") + QChar(0x2028) + "8" << u8(text::kCodeNotVisible)
+        << RegistrationCheck::CodeNotVisible;
+    QTest::newRow("code only zero-width")
+        << "code" << QString(QChar(0x200B)) << u8(text::kCodeNotVisible) << RegistrationCheck::CodeNotVisible;
+    QTest::newRow("code with zero-width non-joiner")
+        << "code" << QString("ab") + QChar(0x200C) + "c" << QString()
+        << RegistrationCheck::CodeEmpty; // no refusal
+    QTest::newRow("code in blanks, free")
+        << "code"
+        << "  7 " << QString() << RegistrationCheck::CodeEmpty; // no refusal
+    QTest::newRow("code in blanks, taken") << "code"
+                                           << " 1 " << u8(text::kCodeTaken) << RegistrationCheck::CodeTaken;
     QTest::newRow("age pasted text") << "age"
                                      << "2a" << u8(text::kDigitsOnly) << RegistrationCheck::AgeNotNumber;
     QTest::newRow("age negative") << "age"
@@ -408,7 +445,8 @@ void TestClients::registrationChecks() {
     QVERIFY(refusal);
     QCOMPARE(refusal->text, text);
     QCOMPARE(refusal->check, check);
-    const QString title = text == u8(text::kAgeTooLow)         ? u8(text::kAgeTooLowTitle)
+    const QString title = text == u8(text::kAgeTooLow) || text == u8(text::kAgeOutOfRange)
+                              ? u8(text::kAgeTooLowTitle)
                           : text == u8(text::kEducationTooLow) ? u8(text::kEducationTooLowTitle)
                                                                : u8(text::kMessageTitle);
     QCOMPARE(refusal->title, title);
@@ -444,6 +482,109 @@ void TestClients::waitsForAnotherWriter() {
     delete other;
     QVERIFY(clients.exists("other"));
     QVERIFY(clients.exists("mine"));
+}
+
+// The store itself refuses a code that is taken, whatever checks the caller ran before, and
+// the file refuses a second row under a code even from a raw insert.
+void TestClients::takenCodeRefusedByTheStore() {
+    SeededFolder f;
+    Clients clients(f.store);
+    QVERIFY(clients.create(sampleClient("1")).ok);
+    bool taken = false;
+    const Result again = clients.create(sampleClient("1", "C"), &taken);
+    QVERIFY(!again.ok);
+    QVERIFY(taken);
+    QVERIFY2(again.error.contains(u8(text::kCodeTaken)), qPrintable(again.error));
+    QCOMPARE(f.rowCount(DbFile::Main, "IDE"), 1);
+    QCOMPARE(f.rowCount(DbFile::Main, "Answer"), 1);
+    QCOMPARE(f.rowCount(DbFile::Main, "B2"), 1);
+    QSqlQuery raw(f.store.database(DbFile::Main));
+    QVERIFY(!raw.exec("INSERT INTO IDE (Code) VALUES ('1')"));
+    QVERIFY(clients.create(sampleClient("2"), &taken).ok);
+    QVERIFY(!taken);
+}
+
+void TestClients::simultaneousRegistrationsNeverShareACode_data() {
+    QTest::addColumn<bool>("proposedInside");
+    QTest::newRow("code proposed in the transaction") << true;
+    QTest::newRow("code proposed first, then registered") << false;
+}
+
+// Two writers (two threads with their own connections, as two programs would have)
+// registering under proposed codes at once.
+void TestClients::simultaneousRegistrationsNeverShareACode() {
+    QFETCH(bool, proposedInside);
+    SeededFolder f;
+    constexpr int kEach = 120;
+    QAtomicInt registered = 0, refusedAsTaken = 0, otherFailures = 0;
+    auto writer = [&] {
+        Clients clients(f.store);
+        for (int i = 0; i < kEach; ++i) {
+            Client c = sampleClient(QString());
+            Result r;
+            bool taken = false;
+            if (proposedInside) {
+                r = clients.createWithNextCode(c);
+            } else {
+                c.code = clients.proposeCode();
+                if (c.code.isEmpty()) c.code = "1";
+                r = clients.create(c, &taken);
+            }
+            if (r.ok)
+                registered.fetchAndAddRelaxed(1);
+            else if (taken)
+                refusedAsTaken.fetchAndAddRelaxed(1);
+            else
+                otherFailures.fetchAndAddRelaxed(1);
+        }
+        f.store.closeAll();
+    };
+    QThread* a = QThread::create(writer);
+    QThread* b = QThread::create(writer);
+    a->start();
+    b->start();
+    a->wait();
+    b->wait();
+    delete a;
+    delete b;
+    QCOMPARE(otherFailures.loadRelaxed(), 0);
+    if (proposedInside) QCOMPARE(registered.loadRelaxed(), 2 * kEach);
+    QCOMPARE(registered.loadRelaxed() + refusedAsTaken.loadRelaxed(), 2 * kEach);
+    QSqlQuery q(f.store.database(DbFile::Main));
+    QVERIFY(q.exec("SELECT COUNT(*), COUNT(DISTINCT Code) FROM IDE"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), registered.loadRelaxed());
+    QCOMPARE(q.value(1).toInt(), registered.loadRelaxed());
+    QCOMPARE(f.rowCount(DbFile::Main, "Answer"), registered.loadRelaxed());
+}
+
+// A file written before codes were kept unique may already hold two clients under one
+// code: it still opens, and the start-up check names the shared codes.
+void TestClients::sharedCodesInAnOlderFileAreReported() {
+    SeededFolder f;
+    f.exec(DbFile::Main, "DROP INDEX idx_IDE_Code_unique");
+    f.exec(DbFile::Main, "INSERT INTO IDE (Code) VALUES ('7'), ('x''y'), ('7'), ('8'), ('x''y')");
+    f.store.closeAll();
+    QStringList notices;
+    const QStringList problems = f.store.checkFiles(&notices);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices[0].contains("7, x'y"), qPrintable(notices[0]));
+    QVERIFY(!notices[0].contains("8"));
+    Clients clients(f.store);
+    QVERIFY(clients.create(sampleClient("9")).ok);
+    bool taken = false;
+    QVERIFY(!clients.create(sampleClient("7"), &taken).ok);
+    QVERIFY(taken);
+    // Once the codes are set right, the next start adds the index and says nothing more.
+    f.exec(DbFile::Main, "UPDATE IDE SET Code = '7b' WHERE rowid = 3");
+    f.exec(DbFile::Main, "UPDATE IDE SET Code = 'x''y2' WHERE rowid = 5");
+    f.store.closeAll();
+    notices.clear();
+    QVERIFY(f.store.checkFiles(&notices).isEmpty());
+    QVERIFY(notices.isEmpty());
+    QSqlQuery raw(f.store.database(DbFile::Main));
+    QVERIFY(!raw.exec("INSERT INTO IDE (Code) VALUES ('8')"));
 }
 
 QTEST_GUILESS_MAIN(TestClients)

@@ -17,6 +17,16 @@ using namespace zemtal::testing;
 
 namespace {
 
+// The file's bytes without the header counters the database engine moves on at every
+// write (change counter, schema cookie, version-valid-for): a file replaced in place holds
+// the source's pages under newer counters, so open connections notice the change.
+QByteArray pageBytes(const QString& path) {
+    QByteArray b = fileBytes(path);
+    for (int offset : {24, 40, 92})
+        if (b.size() >= offset + 4) b.replace(offset, 4, QByteArray(4, '\0'));
+    return b;
+}
+
 // A SQLite file built with the given statements.
 void makeDatabase(const QString& path, const QStringList& statements) {
     {
@@ -35,6 +45,52 @@ QString answerTables(int lastItem = 175) {
     for (int i = 1; i <= 100; ++i) a << QString("\"%1\" TEXT").arg(i);
     for (int i = 101; i <= lastItem; ++i) b << QString("\"%1\" TEXT").arg(i);
     return QString("CREATE TABLE Answer (%1);CREATE TABLE B2 (%2)").arg(a.join(','), b.join(','));
+}
+
+// Leaves the file as a writer killed in the middle of its commit leaves it: pages of an
+// unfinished transaction already written into the file, and beside it the journal that
+// undoes them. The rows the writer was adding go into `table`.
+void leaveHotJournal(const QString& live, const QString& table, const QString& scratch) {
+    QVERIFY(QFile::copy(live, scratch));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "killed-writer");
+        db.setDatabaseName(scratch);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("PRAGMA cache_size=2")); // pages spill into the file before the commit
+        QVERIFY(q.exec("BEGIN IMMEDIATE"));
+        const QString column = table == "Taff" ? "code" : table == "IDE" ? "Code" : "Name";
+        const QString filler(300, QChar('x'));
+        for (int i = 0; i < 2000; ++i)
+            QVERIFY(q.exec(QString("INSERT INTO \"%1\" (\"%2\") VALUES ('half-%3-%4')")
+                               .arg(table, column)
+                               .arg(i)
+                               .arg(filler)));
+        QVERIFY(QFileInfo(scratch + "-journal").size() > 0);
+        // The state a kill leaves behind, copied while the transaction is still open.
+        QFile::remove(live);
+        QVERIFY(QFile::copy(scratch, live));
+        QVERIFY(QFile::copy(scratch + "-journal", live + "-journal"));
+        q.exec("ROLLBACK");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("killed-writer");
+}
+
+int countRows(const QString& path, const QString& table, const QString& where) {
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "counter");
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery q(db);
+        if (q.exec(QString("SELECT COUNT(*) FROM \"%1\" WHERE %2").arg(table, where)) && q.next())
+            n = q.value(0).toInt();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("counter");
+    return n;
 }
 
 QStringList filesIn(const QString& dir) {
@@ -56,6 +112,11 @@ private slots:
     void copyFailureLeavesTargetAlone();
     void startupCheckNamesTheFile_data();
     void startupCheckNamesTheFile();
+    void killedWriterIsRolledBack_data();
+    void killedWriterIsRolledBack();
+    void lockedFileIsBusyNotForeign();
+    void restoreReachesProgramsThatHaveTheFileOpen();
+    void restoreWaitsForAWriter();
 };
 
 void TestFileOps::check_data() {
@@ -164,7 +225,7 @@ void TestFileOps::replacementKeepsPrevious() {
     const QString live = f.store.filePath(DbFile::Exchange);
     const QByteArray firstLive = fileBytes(live);
     QVERIFY2(replaceDatabaseFile(f.store, DbFile::Exchange, source).ok, "replace");
-    QCOMPARE(fileBytes(live), fileBytes(source));
+    QCOMPARE(pageBytes(live), pageBytes(source));
     QCOMPARE(fileBytes(live + ".previous"), firstLive);
     RecordSet answer(f.store, DbFile::Exchange, "Answer");
     QCOMPARE(answer.get("Code"), QString("x'1"));
@@ -175,7 +236,7 @@ void TestFileOps::replacementKeepsPrevious() {
     makeDatabase(source2, answerTables().split(';'));
     QVERIFY(replaceDatabaseFile(f.store, DbFile::Exchange, source2).ok);
     QCOMPARE(fileBytes(live + ".previous"), secondLive);
-    QCOMPARE(fileBytes(live), fileBytes(source2));
+    QCOMPARE(pageBytes(live), pageBytes(source2));
     // A file replacing itself is refused.
     QVERIFY(!replaceDatabaseFile(f.store, DbFile::Exchange, live).ok);
 }
@@ -267,6 +328,124 @@ void TestFileOps::startupCheckNamesTheFile() {
     QVERIFY(again.created.isEmpty());
     QCOMPARE(fileBytes(path), before);
     QCOMPARE(f.store.checkFiles().size(), 1);
+}
+
+void TestFileOps::killedWriterIsRolledBack_data() {
+    QTest::addColumn<int>("file");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("main") << int(DbFile::Main) << "IDE";
+    QTest::newRow("settings") << int(DbFile::Settings) << "Theme";
+    QTest::newRow("interpretation") << int(DbFile::Interpretation) << "Taff";
+}
+
+// A writer killed during its commit leaves a journal that must be rolled back: the check
+// lets the database engine do it, the store opens, and the half-written rows are gone.
+void TestFileOps::killedWriterIsRolledBack() {
+    QFETCH(int, file);
+    QFETCH(QString, table);
+    SeededFolder f;
+    Clients clients(f.store);
+    QVERIFY(clients.create(sampleClient("kept")).ok);
+    f.store.closeAll();
+    const DbFile which = DbFile(file);
+    const QString live = f.store.filePath(which);
+    leaveHotJournal(live, table, f.temp.path() + "/scratch.db");
+    QVERIFY(QFileInfo(live + "-journal").size() > 0);
+
+    const QStringList problems = f.store.checkFiles();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    QVERIFY(!QFileInfo(live + "-journal").exists() || QFileInfo(live + "-journal").size() == 0);
+    const QString column = table == "Taff" ? "code" : table == "IDE" ? "Code" : "Name";
+    QCOMPARE(countRows(live, table, column + " LIKE 'half-%'"), 0);
+    QVERIFY(checkDatabaseFile(live, which).ok);
+    QVERIFY(clients.exists("kept"));
+    QVERIFY(clients.create(sampleClient("after")).ok);
+}
+
+// A file that another program keeps locked is busy: the message says so and does not
+// call it a foreign file or advise moving it away.
+void TestFileOps::lockedFileIsBusyNotForeign() {
+    SeededFolder f;
+    f.store.setBusyTimeout(200);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+        other.setDatabaseName(f.store.filePath(DbFile::Main));
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec("BEGIN EXCLUSIVE"));
+        const QStringList problems = f.store.checkFiles();
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems[0].contains("busy"), qPrintable(problems[0]));
+        QVERIFY2(!problems[0].contains("not a database"), qPrintable(problems[0]));
+        QVERIFY2(!problems[0].contains("move it away"), qPrintable(problems[0]));
+        QVERIFY(q.exec("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other-program");
+    QVERIFY(f.store.checkFiles().isEmpty());
+}
+
+// Another program (here a connection of its own) has the live file open when a backup is
+// restored: what it writes afterwards goes into the restored database, not into the file
+// the restore replaced, and what it reads is the restored content.
+void TestFileOps::restoreReachesProgramsThatHaveTheFileOpen() {
+    SeededFolder f;
+    Clients clients(f.store);
+    QVERIFY(clients.create(sampleClient("in-backup")).ok);
+    const QString backup = f.temp.path() + "/b.ZEMTAL-II";
+    QVERIFY(copyDatabaseFile(f.store, DbFile::Main, backup).ok);
+    QVERIFY(clients.create(sampleClient("after-backup")).ok);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+        other.setDatabaseName(f.store.filePath(DbFile::Main));
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec("SELECT COUNT(*) FROM IDE") && q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+        q.finish();
+
+        const Result r = replaceDatabaseFile(f.store, DbFile::Main, backup);
+        QVERIFY2(r.ok, qPrintable(r.error));
+
+        QVERIFY(q.exec("SELECT COUNT(*) FROM IDE") && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        q.finish();
+        QVERIFY(q.exec("INSERT INTO IDE (Code) VALUES ('written-after-restore')"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other-program");
+    QVERIFY(clients.exists("in-backup"));
+    QVERIFY(!clients.exists("after-backup"));
+    QVERIFY(clients.exists("written-after-restore"));
+    QVERIFY(checkDatabaseFile(f.store.filePath(DbFile::Main), DbFile::Main).ok);
+}
+
+// A restore while another program is in the middle of a write waits for it under the
+// database's lock; when the write does not end in time nothing is replaced, and the
+// other program's write is kept.
+void TestFileOps::restoreWaitsForAWriter() {
+    SeededFolder f;
+    f.store.setBusyTimeout(300);
+    Clients clients(f.store);
+    const QString backup = f.temp.path() + "/b.ZEMTAL-II";
+    QVERIFY(copyDatabaseFile(f.store, DbFile::Main, backup).ok);
+    const QString live = f.store.filePath(DbFile::Main);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+        other.setDatabaseName(live);
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec("BEGIN IMMEDIATE"));
+        QVERIFY(q.exec("INSERT INTO IDE (Code) VALUES ('pending')"));
+        const Result r = replaceDatabaseFile(f.store, DbFile::Main, backup);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains("another program is writing"), qPrintable(r.error));
+        QVERIFY(q.exec("COMMIT"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other-program");
+    QVERIFY(clients.exists("pending"));
+    QCOMPARE(filesIn(f.folder.root()).filter("incoming"), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestFileOps)

@@ -58,6 +58,8 @@ void TestRecordSet::codesCompareAsText() {
 
 void TestRecordSet::duplicatedCodeUsesFirstRowAndDeletesOnlyIt() {
     SeededFolder f;
+    // A file from before codes were kept unique can hold two clients under one code.
+    f.exec(DbFile::Main, "DROP INDEX idx_IDE_Code_unique");
     RecordSet ide(f.store, DbFile::Main, "IDE");
     addIde(ide, "7", "first");
     addIde(ide, "8", "other");

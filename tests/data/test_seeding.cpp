@@ -7,6 +7,7 @@
 
 #include "common/csvrows.h"
 #include "common/fixtures.h"
+#include "common/filesizelimit.h"
 #include "data/fileops.h"
 #include "data/recordset.h"
 #include "data/settings.h"
@@ -36,6 +37,8 @@ private slots:
     void dataFolderResolution();
     void awkwardFolderNames_data();
     void awkwardFolderNames();
+    void fullDiskLeavesNoShortFile();
+    void emptySeededFilesAreRepaired();
 };
 
 void TestSeeding::freshFolderIsComplete() {
@@ -186,6 +189,62 @@ void TestSeeding::awkwardFolderNames() {
     // Nothing was created outside the folder.
     QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{name});
     QVERIFY(QFile::exists(folder.path(kMainDatabaseFile)));
+}
+
+// Seeding on a disk that fills up: the failure is reported, and no skin or database file is
+// left short or empty under its own name (a later start then writes what is missing).
+void TestSeeding::fullDiskLeavesNoShortFile() {
+    QTemporaryDir temp;
+    DataFolder folder(temp.path() + "/d");
+    SeedReport r;
+    {
+        zemtal::testing::FileSizeLimit full(1000);
+        r = seedDataFolder(folder, demoDir());
+    }
+    QVERIFY(!r.ok());
+    for (int n = 1; n <= kSkinCount; ++n) {
+        const QByteArray b = fileBytes(skinFile(folder, n));
+        QVERIFY2(b == "<missing>" || b == skinStyleSheet(n).toUtf8(), qPrintable(skinFile(folder, n)));
+    }
+    for (DbFile file : kAllDbFiles) {
+        const QString path = folder.path(fileName(file));
+        QVERIFY2(!QFileInfo::exists(path) || checkDatabaseFile(path, file).ok, qPrintable(path));
+    }
+    QCOMPARE(QDir(folder.root()).entryList(QDir::Files | QDir::Hidden).filter("seeding"), QStringList());
+    QCOMPARE(QDir(folder.skinFolder()).entryList(QDir::Files | QDir::Hidden).filter("part"), QStringList());
+
+    const SeedReport again = seedDataFolder(folder, demoDir());
+    QVERIFY2(again.ok(), qPrintable(again.problems.join('\n')));
+    for (int n = 1; n <= kSkinCount; ++n) QCOMPARE(fileBytes(skinFile(folder, n)), skinStyleSheet(n).toUtf8());
+    QCOMPARE(currentSkinField(folder), QString("1"));
+    Store store(folder);
+    QVERIFY(store.checkFiles().isEmpty());
+    store.closeAll();
+}
+
+// Files a start left empty (a full disk before the checked writes existed) are written
+// again from the built-in content; a file with content is kept.
+void TestSeeding::emptySeededFilesAreRepaired() {
+    SeededFolder f;
+    f.store.closeAll();
+    QVERIFY(writeCurrentSkin(f.folder, 5).ok);
+    for (const QString& path :
+         {skinFile(f.folder, 3), f.store.filePath(DbFile::Main), f.store.filePath(DbFile::Settings)}) {
+        QFile empty(path);
+        QVERIFY(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    QFile custom(skinFile(f.folder, 4));
+    QVERIFY(custom.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    custom.write("QWidget { color: red; }");
+    custom.close();
+    const SeedReport again = seedDataFolder(f.folder, demoDir());
+    QVERIFY(again.ok());
+    QCOMPARE(fileBytes(skinFile(f.folder, 3)), skinStyleSheet(3).toUtf8());
+    QCOMPARE(fileBytes(skinFile(f.folder, 4)), QByteArray("QWidget { color: red; }"));
+    QCOMPARE(currentSkinField(f.folder), QString("5"));
+    QVERIFY(f.store.checkFiles().isEmpty());
+    QCOMPARE(loadClinicSettings(f.store).codeLabel, u8(text::kCodeLabel));
+    QVERIFY(Clients(f.store).create(sampleClient("1")).ok);
 }
 
 QTEST_GUILESS_MAIN(TestSeeding)

@@ -1,12 +1,20 @@
 // zemtal2-cli on the store, run as a process: registration with its checks, client show,
 // answers set/get, score --code against score, export, and date.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+#include <csignal>
+#include <sys/stat.h>
 
 #include "common/csvrows.h"
 #include "data/datafolder.h"
@@ -46,6 +54,22 @@ QStringList registration(const QString& code, const QString& age = "30", const Q
     return a;
 }
 
+// The database file's own check, on every database file of the folder.
+QString integrity(const QString& path) {
+    QString result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "integrity");
+        db.setDatabaseName(path);
+        if (!db.open()) return "cannot open";
+        QSqlQuery q(db);
+        result = q.exec("PRAGMA integrity_check") && q.next() ? q.value(0).toString() : q.lastError().text();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("integrity");
+    return result;
+}
+
 QString answersText() {
     QString a;
     for (int n = 1; n <= 175; ++n) a += n % 11 == 0 ? '0' : (n % 3 == 0 ? '2' : '1');
@@ -67,6 +91,11 @@ private slots:
     void damagedDatabaseRefused();
     void dates_data();
     void dates();
+    void storeOutputThatCannotBeWrittenFails_data();
+    void storeOutputThatCannotBeWrittenFails();
+    void simultaneousRegistrationsGetTheirOwnCodes();
+    void killedWritersLeaveAWorkingStore();
+    void filesWrittenArePrivate();
 };
 
 void TestStoreCli::registerShowAndAnswer() {
@@ -275,6 +304,160 @@ void TestStoreCli::dates() {
     const Run r = cli(args, QString());
     QCOMPARE(r.exitCode, exitCode);
     QCOMPARE(QString::fromUtf8(r.out), out);
+}
+
+void TestStoreCli::storeOutputThatCannotBeWrittenFails_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("client show") << QStringList{"client", "show", "1"};
+    QTest::newRow("export") << QStringList{"export"};
+    QTest::newRow("answers get") << QStringList{"answers", "get", "1"};
+    QTest::newRow("score --code") << QStringList{"score", "--code", "1"};
+}
+
+// Output that cannot be written (standard output on a full disk) is a failure.
+void TestStoreCli::storeOutputThatCannotBeWrittenFails() {
+    QFETCH(QStringList, args);
+    QTemporaryDir temp;
+    const QString dir = temp.path() + "/data";
+    QCOMPARE(cli(registration("1"), dir).exitCode, 0);
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("ZEMTAL2_DEMO_DIR", ZEMTAL2_TEST_DEMO_DIR);
+    p.setProcessEnvironment(e);
+    p.setStandardOutputFile("/dev/full");
+    p.start(ZEMTAL2_CLI, args + QStringList{"--data-dir", dir});
+    QVERIFY(p.waitForFinished(60000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(err.contains("could not be written") || err.contains("cannot be written"), qPrintable(err));
+}
+
+// Two programs registering at once with proposed codes: every registration succeeds and
+// every client has a code of its own.
+void TestStoreCli::simultaneousRegistrationsGetTheirOwnCodes() {
+    QTemporaryDir temp;
+    const QString dir = temp.path() + "/data";
+    QCOMPARE(cli(registration("1"), dir).exitCode, 0);
+    constexpr int kEach = 12;
+    QList<QByteArray> codes;
+    int failures = 0;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("ZEMTAL2_DEMO_DIR", ZEMTAL2_TEST_DEMO_DIR);
+    for (int i = 0; i < kEach; ++i) {
+        QProcess a, b;
+        for (QProcess* p : {&a, &b}) {
+            p->setProcessEnvironment(e);
+            p->start(ZEMTAL2_CLI, registration(QString()) + QStringList{"--data-dir", dir});
+        }
+        for (QProcess* p : {&a, &b}) {
+            QVERIFY(p->waitForFinished(60000));
+            if (p->exitCode() != 0) {
+                ++failures;
+                qWarning("%s", p->readAllStandardError().constData());
+            }
+            codes << p->readAllStandardOutput().trimmed();
+        }
+    }
+    QCOMPARE(failures, 0);
+    QCOMPARE(QSet<QByteArray>(codes.begin(), codes.end()).size(), 2 * kEach);
+    const QStringList rows = QString::fromUtf8(cli({"export"}, dir).out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 1 + 1 + 2 * kEach); // header, client 1, the others
+}
+
+// Writers killed at random moments of a registration (ZEMTAL2_KILL_ROUNDS rounds; a few
+// dozen by default): after each, the next commands work, and at the end every database
+// file passes its integrity check and no code is shared.
+void TestStoreCli::killedWritersLeaveAWorkingStore() {
+    const int rounds = qEnvironmentVariableIsSet("ZEMTAL2_KILL_ROUNDS")
+                           ? qEnvironmentVariableIntValue("ZEMTAL2_KILL_ROUNDS")
+                           : 24;
+    QTemporaryDir temp;
+    const QString dir = temp.path() + "/data";
+    QCOMPARE(cli(registration("1"), dir).exitCode, 0);
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("ZEMTAL2_DEMO_DIR", ZEMTAL2_TEST_DEMO_DIR);
+    QRandomGenerator random(20240517);
+    int killed = 0, journalsLeft = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QProcess victim;
+        victim.setProcessEnvironment(e);
+        victim.start(ZEMTAL2_CLI, registration(QString()) + QStringList{"--data-dir", dir});
+        QVERIFY(victim.waitForStarted());
+        QThread::usleep(random.bounded(5000, 90000));
+        if (victim.state() == QProcess::Running) {
+            ::kill(pid_t(victim.processId()), SIGKILL);
+            ++killed;
+        }
+        QVERIFY(victim.waitForFinished(60000));
+        if (QFileInfo(dir + "/" + kMainDatabaseFile + "-journal").size() > 0) ++journalsLeft;
+        const Run added = cli(registration(QString("after-%1").arg(round)), dir);
+        QVERIFY2(added.exitCode == 0, qPrintable(QString("round %1: %2").arg(round).arg(added.err)));
+        QCOMPARE(cli({"client", "show", QString("after-%1").arg(round)}, dir).exitCode, 0);
+    }
+    qInfo("%d rounds, %d writers killed, %d left a journal behind", rounds, killed, journalsLeft);
+    for (const char* name : {kMainDatabaseFile, kSettingsDatabaseFile, kAuxiliaryDatabaseFile,
+                             kInterpretationDatabaseFile, kExchangeDatabaseFile})
+        QCOMPARE(integrity(dir + "/" + name), QString("ok"));
+    const Run exported = cli({"export"}, dir);
+    QCOMPARE(exported.exitCode, 0);
+    QStringList codes;
+    for (const QString& line : QString::fromUtf8(exported.out).split('\n', Qt::SkipEmptyParts).mid(1))
+        codes << line.section(',', 0, 0);
+    QCOMPARE(QSet<QString>(codes.begin(), codes.end()).size(), codes.size());
+}
+
+// With the usual umask the command-line tool leaves nothing readable by other accounts:
+// the data folder it seeds, the files it writes (-o of export and batch), and a database
+// an older version left readable is tightened with a note, once.
+void TestStoreCli::filesWrittenArePrivate() {
+    const mode_t saved = ::umask(022); // the children inherit it
+    auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    QTemporaryDir temp;
+    const QString dir = temp.path() + "/data";
+    QCOMPARE(cli(registration("1"), dir).exitCode, 0);
+    QCOMPARE(cli({"answers", "set", "1", answersText()}, dir).exitCode, 0);
+    const QString exported = temp.path() + "/export.csv";
+    QCOMPARE(cli({"export", "-o", exported}, dir).exitCode, 0);
+    QCOMPARE(modeOf(exported), 0600);
+    QFile csv(temp.path() + "/in.csv");
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    QStringList header{"code", "sex", "inpatient"};
+    QStringList row{"7", "M", "0"};
+    for (int n = 1; n <= 175; ++n) {
+        header << QString::number(n);
+        row << "1";
+    }
+    csv.write((header.join(',') + "\n" + row.join(',') + "\n").toUtf8());
+    csv.close();
+    const QString scored = temp.path() + "/scored.csv";
+    QCOMPARE(cli({"batch", "--inventory", QString(ZEMTAL2_TEST_DEMO_DIR), csv.fileName(), "-o", scored}, dir)
+                 .exitCode,
+             0);
+    QCOMPARE(modeOf(scored), 0600);
+    QStringList open;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    if (modeOf(dir) & 077) open << dir;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (modeOf(path) & 077) open << path;
+    }
+    QVERIFY2(open.isEmpty(), qPrintable(open.join('\n')));
+
+    const QString main = dir + "/" + kMainDatabaseFile;
+    QVERIFY(::chmod(QFile::encodeName(main).constData(), 0644) == 0);
+    QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0755) == 0);
+    Run r = cli({"client", "show", "1"}, dir);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.contains("note:") && r.err.contains(QDir::toNativeSeparators(main)), qPrintable(r.err));
+    QCOMPARE(modeOf(main), 0600);
+    QCOMPARE(modeOf(dir), 0700);
+    r = cli({"client", "show", "1"}, dir);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    ::umask(saved);
 }
 
 QTEST_GUILESS_MAIN(TestStoreCli)

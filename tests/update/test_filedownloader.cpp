@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/filesizelimit.h"
 #include "common/localhttpserver.h"
 #include "update/downloadertexts.h"
 #include "update/filedownloader.h"
@@ -327,6 +328,27 @@ private slots:
         QVERIFY2(r.errors[0].startsWith(QStringLiteral("Cannot write file to disk.\n\nError ")),
                  qPrintable(r.errors[0]));
         QCOMPARE(filesIn(dir_.path()), QStringList{QStringLiteral("plain-file")});
+    }
+
+    // The disk fills up while the installer is written: the download fails and leaves no
+    // file, although every byte arrived and matches the published digest.
+    void diskFillingUpDuringTheDownload() {
+        const QByteArray body = randomBytes(300 * 1024);
+        LocalHttpServer server;
+        server.answer(kPath, HttpAnswer::ok(body));
+        server.answer(kDigestPath, HttpAnswer::ok(sha256Line(body)));
+        FileDownloader d;
+        Run r;
+        {
+            zemtal::testing::FileSizeLimit full(100 * 1024);
+            r = download(d, server.url(kPath), target());
+        }
+        QVERIFY(!r.ok);
+        QCOMPARE(r.completes, 0);
+        QCOMPARE(r.errors.size(), 1);
+        QVERIFY2(r.errors[0].startsWith(QStringLiteral("Cannot write file to disk.")),
+                 qPrintable(r.errors[0]));
+        QCOMPARE(filesIn(dir_.path()), QStringList());
     }
 
     // A few redirects are followed; a loop is given up after a bounded number of requests.

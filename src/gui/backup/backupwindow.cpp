@@ -21,6 +21,7 @@
 #include "data/backupfile.h"
 #include "data/fileops.h"
 #include "data/persiancalendar.h"
+#include "data/privatefile.h"
 #include "data/utf8.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/apptexts.h"
@@ -174,7 +175,7 @@ void BackupWindow::tick() {
 
 QString BackupWindow::backupFolder() const {
     const QString dir = ctx_.folder.backupFolder();
-    QDir().mkpath(dir);
+    data::makeFolder(dir, data::FileAccess::Private); // backups hold client records
     return dir;
 }
 
@@ -223,18 +224,30 @@ bool BackupWindow::backup() {
                        u8(text::kCopyFailed) + QStringLiteral("\n") + QDir::toNativeSeparators(path));
         return false;
     }
-    // Nobody may write to the database while its bytes are copied: the copy holds the
-    // database's write lock (a transaction that changes nothing) until it is done.
+    // The bytes are copied on a worker thread through a connection of its own, inside a
+    // read transaction: no connection can commit a write while they are copied (a save
+    // elsewhere waits for the copy), and nothing the windows do runs inside the copy's
+    // transaction. The finished copy must open as a main database before it takes its name.
     setBusy(true);
-    QSqlDatabase db = ctx_.store.database(data::DbFile::Main);
-    const data::Result locked = data::beginTransaction(db, QStringLiteral("The backup"));
+    const data::Store& store = ctx_.store;
     data::BackupFile::CopyResult copy;
-    if (!locked) {
-        copy = {false, locked.error};
-    } else {
-        copy = data::BackupFile::copyFile(live, path, [] { QCoreApplication::processEvents(); });
-        data::rollbackTransaction(db);
-    }
+    runKeepingResponsive([&store, &live, &path, &copy]() -> data::Result {
+        {
+            QSqlDatabase db = store.database(data::DbFile::Main); // this worker's own connection
+            const data::Result locked = data::beginReadTransaction(db, QStringLiteral("The backup"));
+            if (!locked) {
+                copy = {false, locked.error};
+            } else {
+                copy = data::BackupFile::copyFile(live, path, {}, [](const QString& finished) {
+                    const data::Result checked = data::checkDatabaseFile(finished, data::DbFile::Main);
+                    return checked ? QString() : checked.error;
+                });
+                data::rollbackTransaction(db);
+            }
+        }
+        store.closeAll(); // the worker's connections
+        return data::Result::success();
+    });
     setBusy(false);
 
     if (!copy.ok) {

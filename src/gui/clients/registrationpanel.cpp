@@ -131,7 +131,7 @@ void RegistrationPanel::start() {
 
 data::Client RegistrationPanel::pendingClient() const {
     data::Client c;
-    c.code = code_->text().trimmed();
+    c.code = data::registrationCode(code_->text());
     c.firstName = firstName_->text().trimmed();
     c.lastName = lastName_->text().trimmed();
     c.sex = choiceText(sex_);
@@ -149,6 +149,7 @@ QWidget* RegistrationPanel::inputFor(data::RegistrationCheck check) const {
     using C = data::RegistrationCheck;
     switch (check) {
     case C::CodeEmpty:
+    case C::CodeNotVisible:
         return code_;
     case C::FirstNameEmpty:
         return firstName_;
@@ -158,6 +159,7 @@ QWidget* RegistrationPanel::inputFor(data::RegistrationCheck check) const {
         return sex_;
     case C::AgeEmpty:
     case C::AgeNotNumber:
+    case C::AgeOutOfRange:
         return age_;
     case C::MaritalEmpty:
         return marital_;
@@ -181,12 +183,21 @@ bool RegistrationPanel::save() {
     if (const auto refusal = data::checkRegistration(client, clients_)) {
         // The two refusals with a title of their own stay longer.
         const bool ownTitle = refusal->check == data::RegistrationCheck::EducationTooLow ||
-                              refusal->check == data::RegistrationCheck::AgeTooLow;
+                              refusal->check == data::RegistrationCheck::AgeTooLow ||
+                              refusal->check == data::RegistrationCheck::AgeOutOfRange;
         Dialogs::notice(window(), refusal->text, ownTitle ? 2000 : 1000, refusal->title);
         if (QWidget* w = inputFor(refusal->check)) w->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    const data::Result r = clients_.create(client);
+    bool codeTaken = false;
+    const data::Result r = clients_.create(client, &codeTaken);
+    if (!r && codeTaken) { // another program registered the code since the checks ran
+        Dialogs::notice(
+            window(),
+            QString::fromUtf8(data::text::kCodeTaken.data(), qsizetype(data::text::kCodeTaken.size())), 1000,
+            QString::fromUtf8(data::text::kMessageTitle.data(), qsizetype(data::text::kMessageTitle.size())));
+        return false;
+    }
     if (!r) {
         reportFailure(window(), own::kRegistrationNotSaved, r);
         return false;

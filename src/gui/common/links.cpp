@@ -2,10 +2,10 @@
 
 #include <QDesktopServices>
 #include <QFile>
-#include <QSaveFile>
 #include <QSettings>
 
 #include "data/datafolder.h"
+#include "data/privatefile.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/owntexts.h"
 
@@ -49,11 +49,8 @@ const char kTemplate[] =
 LinkConfig LinkConfig::load(const data::DataFolder& folder) {
     const QString path = folder.path(QString::fromLatin1(kLinksFile));
     if (!QFile::exists(path) && folder.isValid()) {
-        QSaveFile f(path);
-        if (f.open(QIODevice::WriteOnly)) {
-            f.write(kTemplate);
-            f.commit();
-        }
+        // The template is a convenience: when it cannot be written the defaults apply.
+        data::writeFileWhole(path, QByteArray(kTemplate), data::FileAccess::Private);
     }
     return loadFile(path);
 }

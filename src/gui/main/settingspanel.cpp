@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "data/privatefile.h"
 #include "data/skins.h"
 #include "data/utf8.h"
 #include "gui/common/apptexts.h"

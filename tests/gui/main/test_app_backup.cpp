@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "common/appfixture.h"
 #include "data/backupfile.h"
@@ -120,6 +121,28 @@ private slots:
         QCOMPARE(f.ended, made ? 1 : 0);
         // The backup is a database this program restores.
         if (made) QVERIFY(data::checkDatabaseFile(target, data::DbFile::Main));
+    }
+
+    // A save made through the application's connection while the backup runs (another
+    // window's save) is kept: it does not run inside the backup's transaction, and the
+    // backup is a consistent copy from before or after it.
+    void saveDuringTheBackupIsKept() {
+        AppFixture f;
+        f.registerClient(f.client(QStringLiteral("12")));
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("during.ZEMTAL-II"));
+        BackupWindow w(*f.ctx);
+        child<QLineEdit>(&w, "TxtBackupPath")->setText(target);
+        data::Result saved = data::Result::failure(QStringLiteral("never ran"));
+        QTimer::singleShot(0, [&] {
+            saved =
+                data::Clients(f.store()).saveInterpretation(QStringLiteral("12"), QStringLiteral("during"));
+        });
+        QVERIFY2(w.backup(), qPrintable(AppFixture::transcript()));
+        QVERIFY2(saved.ok, qPrintable(saved.error));
+        QCOMPARE(data::Clients(f.store()).find(QStringLiteral("12"))->interpretation,
+                 QStringLiteral("during"));
+        QVERIFY(data::checkDatabaseFile(target, data::DbFile::Main));
     }
 
     void chooserProposesTheDatedName() {
