@@ -11,6 +11,10 @@ using Args = std::vector<std::string>;
 int runScore(const Args& args);
 int runBatch(const Args& args);
 int runCheckInventory(const Args& args);
+// answers export-file / import-file (reached through the answers command).
+bool isAnswerFileCommand(const std::string& sub);
+int runAnswerFile(const Args& args);
+int runForm(const Args& args);
 
 // Exit statuses shared by the commands.
 inline constexpr int kExitOk = 0;

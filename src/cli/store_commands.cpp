@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "cli/client_input.h"
+#include "cli/commands.h"
 #include "cli/inventory_folder.h"
 #include "cli/options.h"
 #include "cli/score_output.h"
@@ -51,6 +52,7 @@ const char* const kClientHelp =
 const char* const kAnswersHelp =
     "Usage: zemtal2-cli answers set CODE ANSWERS [--data-dir DIR]\n"
     "       zemtal2-cli answers get CODE [--data-dir DIR]\n"
+    "       zemtal2-cli answers export-file|import-file ... (see 'answers import-file --help')\n"
     "\n"
     "ANSWERS holds one character per item, item 1 first, 175 in all: 1 (true), 2 (false)\n"
     "or 0 (no answer). set writes all of them at once; get prints them the same way.\n"
@@ -441,6 +443,7 @@ int runAnswers(const Args& args) {
         return args.empty() ? kExitFailure : kExitOk;
     }
     const std::string sub = args[0];
+    if (isAnswerFileCommand(sub)) return runAnswerFile(args);
     if (sub != "set" && sub != "get") {
         std::fprintf(stderr, "zemtal2-cli answers: unknown subcommand '%s'\n\n%s", sub.c_str(), kAnswersHelp);
         return kExitFailure;
