@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
-          libquazip1-qt6-dev libfreexl-dev fonts-noto-core fonts-farsiweb)
+          libquazip1-qt6-dev libfreexl-dev libxlsxwriter-dev fonts-noto-core fonts-farsiweb
+          python3-openpyxl python3-xlwt libreoffice-calc-nogui)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
