@@ -10,6 +10,7 @@
 #include "gui/common/appearance.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/owntexts.h"
+#include "gui/exchange/answerexchangewindow.h"
 #include "gui/main/mainwindow.h"
 #include "gui/scoring/scoringwindow.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char* argv[]) {
     // The windows built outside the shell.
     scoringwin::installScoringOpener();
     answers::installTypedEntryOpener();
+    exchange::installAnswerExchangeOpener();
 
     ui::MainWindow::open(ctx);
     return QApplication::exec();

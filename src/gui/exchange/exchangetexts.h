@@ -22,3 +22,15 @@ inline constexpr const char* kCodeEmpty = "شما بايد شماره آزمود
 inline constexpr const char* kNoSuchClient = "فردي با اين مشخصات وجود ندارد";
 
 } // namespace zemtal::ui::exchange
+
+namespace zemtal::ui::exchange::own {
+
+// Texts of our own.
+inline constexpr const char* kTitle = "فايل آزمودني";
+inline constexpr const char* kClientLabel = "آزمودني:";
+inline constexpr const char* kLoadedCount = "پاسخ هاي بارگذاري شده: %1 از 175";
+inline constexpr const char* kNothingLoaded = "پاسخي بارگذاري نشده است";
+inline constexpr const char* kSourceQuestion = "پاسخ ها از كدام فايل خوانده شوند؟";
+inline constexpr const char* kLinkNotConfigured = "(نشاني تنظيم نشده است)";
+
+} // namespace zemtal::ui::exchange::own
