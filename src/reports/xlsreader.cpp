@@ -1,12 +1,26 @@
 // .xls (BIFF) through FreeXL. FreeXL keeps every cell of every sheet in memory, so the
 // sheets' declared sizes are checked with a quick first pass before the full read.
+//
+// FreeXL reads out of bounds on some damaged files (found by fuzzing: a string record
+// whose length runs past its buffer). A workbook from outside is therefore read in a child
+// process with limits on time and memory; what it found comes back through a pipe, and a
+// child that dies or overruns is a refused file, never a crash of the program.
 #include "reports/workbook.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 #include <freexl.h>
+
+#include <csignal>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "reports/answervalues.h"
 
@@ -57,10 +71,8 @@ int findSheet(const void* handle, const QString& sheetName, bool* any) {
     return -1;
 }
 
-} // namespace
-
-SheetRead readXlsSheet(const QString& path, const QString& sheetName, int rows, int columns,
-                       const WorkbookLimits& limits) {
+SheetRead readDirect(const QString& path, const QString& sheetName, int rows, int columns,
+                     const WorkbookLimits& limits) {
     const QFileInfo info(path);
     if (!info.isFile())
         return failure(WorkbookFailure::Unreadable, path, QStringLiteral("the file does not exist"));
@@ -141,6 +153,133 @@ SheetRead readXlsSheet(const QString& path, const QString& sheetName, int rows, 
             out.cells.set(int(r) + 1, int(c) + 1, text);
         }
     }
+    return out;
+}
+
+// The child's report: failure kind, reason, rows, columns, then each cell; every text as a
+// 32-bit length and its UTF-8 bytes.
+void putNumber(QByteArray& out, quint32 n) {
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+}
+void putText(QByteArray& out, const QString& s) {
+    const QByteArray b = s.toUtf8();
+    putNumber(out, quint32(b.size()));
+    out.append(b);
+}
+bool takeNumber(const QByteArray& in, qsizetype& at, quint32* n) {
+    if (at + qsizetype(sizeof *n) > in.size()) return false;
+    std::memcpy(n, in.constData() + at, sizeof *n);
+    at += sizeof *n;
+    return true;
+}
+bool takeText(const QByteArray& in, qsizetype& at, QString* s) {
+    quint32 n = 0;
+    if (!takeNumber(in, at, &n) || at + qsizetype(n) > in.size()) return false;
+    *s = QString::fromUtf8(in.constData() + at, qsizetype(n));
+    at += n;
+    return true;
+}
+
+[[noreturn]] void runChild(int fd, const QString& path, const QString& sheetName, int rows, int columns,
+                           const WorkbookLimits& limits) {
+#if !defined(__SANITIZE_ADDRESS__) && !(defined(__has_feature) && __has_feature(address_sanitizer))
+    const rlimit memory{rlim_t(1) << 30, rlim_t(1) << 30};
+    setrlimit(RLIMIT_AS, &memory);
+#endif
+    const rlimit cpu{20, 20};
+    setrlimit(RLIMIT_CPU, &cpu);
+    const SheetRead r = readDirect(path, sheetName, rows, columns, limits);
+    QByteArray out;
+    putNumber(out, quint32(r.failure));
+    putText(out, r.reason);
+    putNumber(out, quint32(r.cells.rows()));
+    putNumber(out, quint32(r.cells.columns()));
+    for (int row = 1; row <= r.cells.rows(); ++row)
+        for (int column = 1; column <= r.cells.columns(); ++column) putText(out, r.cells.at(row, column));
+    const char* p = out.constData();
+    qsizetype left = out.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n <= 0) ::_exit(3);
+        p += n;
+        left -= n;
+    }
+    ::_exit(0);
+}
+
+} // namespace
+
+SheetRead readXlsSheet(const QString& path, const QString& sheetName, int rows, int columns,
+                       const WorkbookLimits& limits) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return failure(WorkbookFailure::Unreadable, path, QStringLiteral("no pipe for the reader"));
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return failure(WorkbookFailure::Unreadable, path, QStringLiteral("the reader could not be started"));
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        runChild(fds[1], path, sheetName, rows, columns, limits);
+    }
+    ::close(fds[1]);
+    // The report is small (the requested cells): read it until the child closes the pipe,
+    // for at most 30 seconds.
+    QByteArray report;
+    bool timedOut = false;
+    const qint64 maxReport = 64ll << 20;
+    for (int waited = 0;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, 100);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            waited += 100;
+            if (waited >= 30000) {
+                timedOut = true;
+                break;
+            }
+            continue;
+        }
+        char buffer[65536];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        report.append(buffer, n);
+        if (report.size() > maxReport) break;
+    }
+    ::close(fds[0]);
+    if (timedOut) ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    if (timedOut)
+        return failure(WorkbookFailure::TooLarge, path, QStringLiteral("reading the workbook took too long"));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return failure(WorkbookFailure::Malformed, path,
+                       WIFSIGNALED(status)
+                           ? QStringLiteral("the workbook is damaged (its reader stopped with signal %1)")
+                                 .arg(WTERMSIG(status))
+                           : QStringLiteral("the workbook is damaged (its reader failed)"));
+    SheetRead out;
+    qsizetype at = 0;
+    quint32 kind = 0, gotRows = 0, gotColumns = 0;
+    if (!takeNumber(report, at, &kind) || kind > quint32(WorkbookFailure::SheetMissing) ||
+        !takeText(report, at, &out.reason) || !takeNumber(report, at, &gotRows) ||
+        !takeNumber(report, at, &gotColumns) || gotRows > quint32(std::max(rows, 0)) ||
+        gotColumns > quint32(std::max(columns, 0)))
+        return failure(WorkbookFailure::Malformed, path,
+                       QStringLiteral("the workbook is damaged (its reader failed)"));
+    out.failure = WorkbookFailure(kind);
+    out.cells = CellGrid(int(gotRows), int(gotColumns));
+    for (int row = 1; row <= int(gotRows); ++row)
+        for (int column = 1; column <= int(gotColumns); ++column) {
+            QString text;
+            if (!takeText(report, at, &text))
+                return failure(WorkbookFailure::Malformed, path,
+                               QStringLiteral("the workbook is damaged (its reader failed)"));
+            out.cells.set(row, column, text);
+        }
     return out;
 }
 

@@ -316,6 +316,10 @@ private slots:
                                           << ImportFailure::AnswerFileRefused << "lacks the table Answer";
         QTest::newRow("computed field")
             << fixture("computed-field.ZEMTAL-2") << ImportFailure::AnswerFileRefused << "computed fields";
+        // Found by fuzzing: FreeXL reads past a buffer on this file; the read runs in a child
+        // process, so the program only sees a refused file.
+        QTest::newRow("xls that FreeXL overreads")
+            << fixture("freexl-overread.xls") << ImportFailure::BadSpreadsheet << "freexl-overread.xls";
         QTest::newRow("missing file")
             << fixture("no-such-file.xlsx") << ImportFailure::NotRecognised << "does not exist";
     }
