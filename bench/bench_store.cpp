@@ -15,7 +15,7 @@
 #include "data/recordset.h"
 #include "data/store.h"
 #ifdef ZEMTAL2_BENCH_EXPORT
-#include "cli/store_commands.h"
+#include "cli/client_export.h"
 #include "scoring/inventory.h"
 #endif
 

@@ -1,10 +1,15 @@
 // zemtal2: the application.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
+#include <QIcon>
 
 #include "app/instance.h"
 #include "app/inventorycheck.h"
+#include "appversion.h"
 #include "data/datafolder.h"
+#include "gui/answers/answersheetwindow.h"
+#include "gui/answers/testwindow.h"
 #include "gui/answers/typedanswerdialog.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/appearance.h"
@@ -13,14 +18,64 @@
 #include "gui/exchange/answerexchangewindow.h"
 #include "gui/main/mainwindow.h"
 #include "gui/scoring/scoringwindow.h"
+#include "gui/update/updatewindow.h"
 
 using namespace zemtal;
 
+namespace {
+
+// The command line: --data-dir DIR, --help, --version (and Qt's own options).
+struct CommandLine {
+    QCommandLineParser parser;
+    QCommandLineOption dataDir{QStringLiteral("data-dir"),
+                               QStringLiteral("The data folder (databases, skins, logo, inventory, backups). "
+                                              "Default: $ZEMTAL2_DATA_DIR, else ~/.local/share/ZEMTAL-II. "
+                                              "Created and seeded on first start."),
+                               QStringLiteral("DIR")};
+    CommandLine() {
+        parser.setApplicationDescription(
+            QStringLiteral("Administers and scores a 175-item true/false clinical "
+                           "personality inventory (Persian interface)."));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOption(dataDir);
+    }
+};
+
+void setNames(QCoreApplication&) {
+    QCoreApplication::setApplicationName(QString::fromUtf8(kAppTitle));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersionString));
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    // --help and --version answer before any window system is needed (they work in a
+    // terminal without a display).
+    {
+        QCoreApplication early(argc, argv);
+        setNames(early);
+        CommandLine line;
+        line.parser.parse(QCoreApplication::arguments());
+        if (line.parser.isSet(QStringLiteral("help"))) line.parser.showHelp(0);
+        if (line.parser.isSet(QStringLiteral("version"))) line.parser.showVersion();
+    }
+
     QApplication app(argc, argv);
     ui::setUpApplication(app);
+    setNames(app);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.zemtal2.zemtal2"));
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/zemtal2-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 
-    const QString root = data::resolveDataFolder(data::dataDirArgument(QApplication::arguments()));
+    CommandLine line;
+    line.parser.process(app); // an unknown option is refused here, after Qt took its own
+    const QCommandLineOption& dataDir = line.dataDir;
+    const QCommandLineParser& parser = line.parser;
+
+    const QString root = data::resolveDataFolder(parser.value(dataDir));
     QDir().mkpath(root);
 
     // Only one copy works on the data folder.
@@ -46,7 +101,10 @@ int main(int argc, char* argv[]) {
 
     // The windows built outside the shell.
     scoringwin::installScoringOpener();
+    answers::installTestOpener();
+    answers::installAnswerSheetOpener();
     answers::installTypedEntryOpener();
+    ui::installUpdateOpeners();
     exchange::installAnswerExchangeOpener();
 
     ui::MainWindow::open(ctx);

@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "cli/store_access.h"
 #include "data/clients.h"
 #include "data/datafolder.h"
 #include "data/store.h"
@@ -36,41 +37,14 @@ const char* const kHelp =
     "Exit status: 0 stored / written; 1 bad usage, unknown client or a store failure;\n"
     "2 the file was refused (the window's title and text, then the reason, on standard error).\n";
 
-void fail(const char* command, const QString& message) {
-    std::fprintf(stderr, "zemtal2-cli %s: %s\n", command, message.toUtf8().constData());
-}
-
-std::optional<data::Store> openStore(const Options& options, const char* command,
-                                     data::DataFolder* folderOut) {
-    const data::DataFolder folder(
-        data::resolveDataFolder(QString::fromStdString(options.value("--data-dir"))));
-    const data::SeedReport seed = data::seedDataFolder(folder);
-    for (const QString& w : seed.warnings) fail(command, QStringLiteral("note: ") + w);
-    if (!seed.ok()) {
-        for (const QString& p : seed.problems) fail(command, p);
-        return std::nullopt;
-    }
-    data::Store store(folder);
-    const QStringList problems = store.checkFiles();
-    if (!problems.isEmpty()) {
-        for (const QString& p : problems) fail(command, p);
-        return std::nullopt;
-    }
-    *folderOut = folder;
-    return store;
-}
-
 int exportFile(const Options& o) {
-    const char* command = "answers export-file";
-    if (o.positional.size() != 1 || o.value("-o").empty()) {
-        std::fprintf(stderr, "zemtal2-cli %s: CODE and -o FILE expected\n\n%s", command, kHelp);
-        return kExitFailure;
-    }
-    data::DataFolder folder;
-    auto store = openStore(o, command, &folder);
+    const std::string command = "answers export-file";
+    if (o.positional.size() != 1 || o.value("-o").empty())
+        return usageError(command, "CODE and -o FILE expected", kHelp);
+    auto store = openStore(o, command);
     if (!store) return kExitFailure;
     data::Clients clients(*store);
-    const QString code = QString::fromStdString(o.positional[0]);
+    const QString code = fromStd(o.positional[0]);
     const auto client = clients.find(code);
     if (!client) {
         fail(command, QStringLiteral("no client has the code %1").arg(code));
@@ -78,8 +52,7 @@ int exportFile(const Options& o) {
     }
     const auto answers = clients.answers(code);
     const data::AnswerSheet items = answers ? answers->items : data::AnswerSheet{};
-    if (const data::Result r =
-            reports::writeAnswerFile(QString::fromStdString(o.value("-o")), code, items, client->group);
+    if (const data::Result r = reports::writeAnswerFile(fromStd(o.value("-o")), code, items, client->group);
         !r) {
         fail(command, r.error);
         return kExitFailure;
@@ -88,23 +61,20 @@ int exportFile(const Options& o) {
 }
 
 int importFile(const Options& o) {
-    const char* command = "answers import-file";
-    if (o.positional.size() != 2) {
-        std::fprintf(stderr, "zemtal2-cli %s: CODE and FILE expected\n\n%s", command, kHelp);
-        return kExitFailure;
-    }
-    data::DataFolder folder;
-    auto store = openStore(o, command, &folder);
+    const std::string command = "answers import-file";
+    if (o.positional.size() != 2) return usageError(command, "CODE and FILE expected", kHelp);
+    auto store = openStore(o, command);
     if (!store) return kExitFailure;
+    const data::DataFolder& folder = store->folder();
     data::Clients clients(*store);
-    const QString code = QString::fromStdString(o.positional[0]);
+    const QString code = fromStd(o.positional[0]);
     if (!clients.exists(code)) {
         fail(command, QStringLiteral("no client has the code %1").arg(code));
         return kExitFailure;
     }
     reports::ExchangeConfig config = reports::ExchangeConfig::load(folder);
-    if (o.hasValue("--sheet")) config.sheetName = QString::fromStdString(o.value("--sheet"));
-    const QString path = QString::fromStdString(o.positional[1]);
+    if (o.hasValue("--sheet")) config.sheetName = fromStd(o.value("--sheet"));
+    const QString path = fromStd(o.positional[1]);
     const reports::ImportResult read = reports::readAnswerSource(path, config);
     if (!read.ok()) {
         const reports::ImportMessage m = reports::failureMessage(read.failure, config);
@@ -133,18 +103,11 @@ bool isAnswerFileCommand(const std::string& sub) {
 
 int runAnswerFile(const Args& args) {
     const std::string sub = args.at(0);
-    const std::string command = "answers " + sub;
     Options o;
-    std::string error;
-    if (!parseOptions(Args(args.begin() + 1, args.end()),
-                      {{"-o", "--output", "--data-dir", "--sheet"}, {"--help", "-h"}}, o, error)) {
-        std::fprintf(stderr, "zemtal2-cli %s: %s\n\n%s", command.c_str(), error.c_str(), kHelp);
-        return kExitFailure;
-    }
-    if (o.has("--help") || o.has("-h")) {
-        std::fputs(kHelp, stdout);
-        return kExitOk;
-    }
+    if (const auto done =
+            parseCommand(Args(args.begin() + 1, args.end()),
+                         {{"-o", "--output", "--data-dir", "--sheet"}, {}}, "answers " + sub, kHelp, o))
+        return *done;
     if (o.hasValue("--output") && !o.hasValue("-o")) o.values["-o"] = o.value("--output");
     return sub == "export-file" ? exportFile(o) : importFile(o);
 }

@@ -2,10 +2,10 @@
 // row so that memory does not grow with the input.
 #include "cli/client_input.h"
 #include "cli/commands.h"
-#include "cli/csv_stream.h"
 #include "cli/inventory_folder.h"
 #include "cli/options.h"
 #include "cli/score_output.h"
+#include "scoring/csv.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -43,9 +43,7 @@ constexpr const char* kOutputHeader =
 
 bool headerMatches(const std::vector<std::string_view>& fields) {
     if (fields.size() != static_cast<std::size_t>(kColumns)) return false;
-    std::string_view first = fields[0];
-    if (first.substr(0, 3) == "\xEF\xBB\xBF") first.remove_prefix(3);
-    if (first != "code" || fields[1] != "sex" || fields[2] != "inpatient") return false;
+    if (fields[0] != "code" || fields[1] != "sex" || fields[2] != "inpatient") return false;
     for (int n = 1; n <= kItems; ++n)
         if (fields[static_cast<std::size_t>(n + 2)] != std::to_string(n)) return false;
     return true;
@@ -72,21 +70,12 @@ void appendRow(std::string& out, std::string_view code, const ScoreSheet& sheet,
 } // namespace
 
 int runBatch(const Args& args) {
+    const std::string command = "batch";
     Options options;
-    std::string error;
-    if (!parseOptions(args, {{"--inventory", "--data-dir", "-o", "--output"}, {"--help", "-h"}}, options,
-                      error)) {
-        std::fprintf(stderr, "zemtal2-cli batch: %s\n\n%s", error.c_str(), kHelp);
-        return kExitFailure;
-    }
-    if (options.has("--help") || options.has("-h")) {
-        std::fputs(kHelp, stdout);
-        return kExitOk;
-    }
-    if (options.positional.size() > 1) {
-        std::fprintf(stderr, "zemtal2-cli batch: one input file at most\n\n%s", kHelp);
-        return kExitFailure;
-    }
+    if (const auto done = parseCommand(args, {{"--inventory", "--data-dir", "-o", "--output"}, {}}, command,
+                                       kHelp, options))
+        return *done;
+    if (options.positional.size() > 1) return usageError(command, "one input file at most", kHelp);
     const auto inventory = loadInventoryReporting(inventoryFolder(options));
     if (!inventory) return kExitFailure;
 

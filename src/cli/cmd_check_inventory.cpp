@@ -26,20 +26,11 @@ const char* const kHelp =
 } // namespace
 
 int runCheckInventory(const Args& args) {
+    const std::string command = "check-inventory";
     Options options;
-    std::string error;
-    if (!parseOptions(args, {{"--data-dir", "--inventory"}, {"--help", "-h"}}, options, error)) {
-        std::fprintf(stderr, "zemtal2-cli check-inventory: %s\n\n%s", error.c_str(), kHelp);
-        return kExitFailure;
-    }
-    if (options.has("--help") || options.has("-h")) {
-        std::fputs(kHelp, stdout);
-        return kExitOk;
-    }
-    if (options.positional.size() > 1) {
-        std::fprintf(stderr, "zemtal2-cli check-inventory: one folder at most\n\n%s", kHelp);
-        return kExitFailure;
-    }
+    if (const auto done = parseCommand(args, {{"--data-dir", "--inventory"}, {}}, command, kHelp, options))
+        return *done;
+    if (options.positional.size() > 1) return usageError(command, "one folder at most", kHelp);
     if (!options.positional.empty()) options.values["--inventory"] = options.positional[0];
     const std::string folder = inventoryFolder(options);
     const auto inventory = loadInventoryReporting(folder);

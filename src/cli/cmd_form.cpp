@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "cli/store_access.h"
 #include "data/datafolder.h"
 #include "data/store.h"
 #include "reports/answerform.h"
@@ -23,43 +24,25 @@ const char* const kHelp =
     "\n"
     "Exit status: 0 written; 1 bad usage or the form could not be written.\n";
 
-void fail(const QString& message) {
-    std::fprintf(stderr, "zemtal2-cli form: %s\n", message.toUtf8().constData());
-}
-
 } // namespace
 
 int runForm(const Args& args) {
+    const std::string command = "form";
     Options o;
-    std::string error;
-    if (!parseOptions(args, {{"-o", "--output", "--data-dir", "--sheet"}, {"--help", "-h"}}, o, error)) {
-        std::fprintf(stderr, "zemtal2-cli form: %s\n\n%s", error.c_str(), kHelp);
-        return kExitFailure;
-    }
-    if (o.has("--help") || o.has("-h")) {
-        std::fputs(kHelp, stdout);
-        return kExitOk;
-    }
+    if (const auto done =
+            parseCommand(args, {{"-o", "--output", "--data-dir", "--sheet"}, {}}, command, kHelp, o))
+        return *done;
     const std::string target = o.hasValue("-o") ? o.value("-o") : o.value("--output");
-    if (target.empty() || !o.positional.empty()) {
-        std::fprintf(stderr, "zemtal2-cli form: -o FILE expected\n\n%s", kHelp);
-        return kExitFailure;
-    }
-    const data::DataFolder folder(data::resolveDataFolder(QString::fromStdString(o.value("--data-dir"))));
-    const data::SeedReport seed = data::seedDataFolder(folder);
-    for (const QString& w : seed.warnings) fail(QStringLiteral("note: ") + w);
-    if (!seed.ok()) {
-        for (const QString& p : seed.problems) fail(p);
-        return kExitFailure;
-    }
-    const data::Store store(folder);
-    reports::ExchangeConfig config = reports::ExchangeConfig::load(folder);
-    if (o.hasValue("--sheet")) config.sheetName = QString::fromStdString(o.value("--sheet"));
+    if (target.empty() || !o.positional.empty()) return usageError(command, "-o FILE expected", kHelp);
+    auto store = openStore(o, command);
+    if (!store) return kExitFailure;
+    reports::ExchangeConfig config = reports::ExchangeConfig::load(store->folder());
+    if (o.hasValue("--sheet")) config.sheetName = fromStd(o.value("--sheet"));
     const data::Result r =
-        reports::writeAnswerForm(QString::fromStdString(target), config.sheetName, reports::itemTexts(store));
-    store.closeAll();
+        reports::writeAnswerForm(fromStd(target), config.sheetName, reports::itemTexts(*store));
+    store->closeAll();
     if (!r) {
-        fail(r.error);
+        fail(command, r.error);
         return kExitFailure;
     }
     return kExitOk;

@@ -113,22 +113,16 @@ int runLines(std::FILE* in, const Inventory& inventory) {
 } // namespace
 
 int runScore(const Args& args) {
+    if (asksForStoredClient(args)) return runScoreStored(args);
+    const std::string command = "score";
     Options options;
-    std::string error;
-    if (!parseOptions(args, {{"--inventory", "--data-dir"}, {"--jsonl", "--help", "-h"}}, options, error)) {
-        std::fprintf(stderr, "zemtal2-cli score: %s\n\n%s", error.c_str(), kHelp);
-        return kExitFailure;
-    }
-    if (options.has("--help") || options.has("-h")) {
-        std::fputs(kHelp, stdout);
-        return kExitOk;
-    }
-    if (options.positional.size() > 1) {
-        std::fprintf(stderr, "zemtal2-cli score: one input file at most\n\n%s", kHelp);
-        return kExitFailure;
-    }
+    if (const auto done =
+            parseCommand(args, {{"--inventory", "--data-dir"}, {"--jsonl"}}, command, kHelp, options))
+        return *done;
+    if (options.positional.size() > 1) return usageError(command, "one input file at most", kHelp);
     const auto inventory = loadInventoryReporting(inventoryFolder(options));
     if (!inventory) return kExitFailure;
+    std::string error;
     FilePtr in = openInput(options, error);
     if (!in) {
         std::fprintf(stderr, "zemtal2-cli score: %s\n", error.c_str());

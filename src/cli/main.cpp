@@ -1,7 +1,7 @@
 // zemtal2-cli: the scoring engine without windows. A command name selects a function;
 // a new command is one line in kCommands.
+#include "appversion.h"
 #include "cli/commands.h"
-#include "cli/store_commands.h"
 
 #include <cstdio>
 #include <string_view>
@@ -17,7 +17,7 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"score", zemtal::cli::runScoreCommand,
+    {"score", zemtal::cli::runScore,
      "score one client given as JSON (many with --jsonl), or a stored one (--code)"},
     {"batch", zemtal::cli::runBatch, "score a CSV of answer sheets into a CSV of final scores"},
     {"check-inventory", zemtal::cli::runCheckInventory,
@@ -37,7 +37,7 @@ void printUsage(std::FILE* out) {
     for (const Command& c : kCommands)
         std::fprintf(out, "  %-18.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
                      static_cast<int>(c.summary.size()), c.summary.data());
-    std::fprintf(out, "\n'zemtal2-cli COMMAND --help' describes a command.\n");
+    std::fprintf(out, "\n'zemtal2-cli COMMAND --help' describes a command; --version prints the version.\n");
 }
 
 } // namespace
@@ -50,6 +50,10 @@ int main(int argc, char** argv) {
     const std::string_view name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         printUsage(stdout);
+        return zemtal::cli::kExitOk;
+    }
+    if (name == "--version") {
+        std::printf("zemtal2-cli %s\n", zemtal::kVersionString);
         return zemtal::cli::kExitOk;
     }
     const Args args(argv + 2, argv + argc);

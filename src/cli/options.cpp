@@ -1,6 +1,9 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "cli/commands.h"
 
 namespace zemtal::cli {
 
@@ -49,6 +52,38 @@ bool parseOptions(const std::vector<std::string>& args, const OptionSpec& accept
         }
     }
     return true;
+}
+
+} // namespace zemtal::cli
+
+namespace zemtal::cli {
+
+std::optional<int> parseCommand(const std::vector<std::string>& args, OptionSpec accepted,
+                                const std::string& command, const char* help, Options& out) {
+    accepted.flags.push_back("--help");
+    accepted.flags.push_back("-h");
+    std::string error;
+    if (!parseOptions(args, accepted, out, error)) return usageError(command, error, help);
+    if (out.has("--help") || out.has("-h")) {
+        std::fputs(help, stdout);
+        return kExitOk;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> subcommandHelp(const std::vector<std::string>& args, const char* help) {
+    if (!args.empty() && args[0] != "--help" && args[0] != "-h") return std::nullopt;
+    std::fputs(help, args.empty() ? stderr : stdout);
+    return args.empty() ? kExitFailure : kExitOk;
+}
+
+int usageError(const std::string& command, const std::string& message, const char* help) {
+    std::fprintf(stderr, "zemtal2-cli %s: %s\n\n%s", command.c_str(), message.c_str(), help);
+    return kExitFailure;
+}
+
+void fail(const std::string& command, const std::string& message) {
+    std::fprintf(stderr, "zemtal2-cli %s: %s\n", command.c_str(), message.c_str());
 }
 
 } // namespace zemtal::cli

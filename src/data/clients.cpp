@@ -139,10 +139,9 @@ Result Clients::create(const Client& client) {
     });
 }
 
-Result Clients::update(const Client& client) {
-    QSqlDatabase db = store_->database(DbFile::Main);
-    if (!db.isOpen()) return notOpen(db);
-    // Fields 1 .. 9 of the IDE row: everything from FName to Datum.
+namespace {
+// Fields 1 .. 9 of the first IDE row with client.code: everything from FName to Datum.
+Result writeIdentity(QSqlDatabase& db, const Client& client) {
     constexpr int kFirstIdentity = 1, kLastIdentity = 9;
     const QVariantList values = clientValues(client);
     QStringList sets;
@@ -165,6 +164,13 @@ Result Clients::update(const Client& client) {
             QStringLiteral("The details of client %1 were not saved: no client has this code")
                 .arg(client.code));
     return Result::success();
+}
+} // namespace
+
+Result Clients::update(const Client& client) {
+    QSqlDatabase db = store_->database(DbFile::Main);
+    if (!db.isOpen()) return notOpen(db);
+    return writeIdentity(db, client);
 }
 
 Result Clients::saveInterpretation(const QString& code, const QString& text) {
@@ -266,6 +272,68 @@ Result writeItems(QSqlDatabase& db, const QString& code, int from, int to, const
     return Result::success();
 }
 } // namespace
+
+namespace {
+// Writes the given items of one table (all in Answer or all in B2) into the code's first
+// row of that table, adding the row when missing.
+Result writeSomeItems(QSqlDatabase& db, const QString& code, const QString& table,
+                      const QList<std::pair<int, QString>>& items) {
+    if (items.isEmpty()) return Result::success();
+    QStringList fields, sets;
+    QVariantList values;
+    for (const auto& [n, value] : items) {
+        fields << itemField(n);
+        sets << quoteIdentifier(itemField(n)) + QStringLiteral(" = ?");
+        values << value;
+    }
+    QSqlQuery q(db);
+    QString e;
+    QVariantList binds = values;
+    binds << code;
+    if (!run(q,
+             QStringLiteral("UPDATE %1 SET %2 WHERE rowid = %3")
+                 .arg(quoteIdentifier(table), sets.join(QStringLiteral(", ")), firstRow(table)),
+             binds, &e))
+        return Result::failure(
+            QStringLiteral("The answers of client %1 were not saved (%2): %3").arg(code, table, e));
+    if (q.numRowsAffected() > 0) return Result::success();
+    q.finish();
+    if (!insertAnswerRow(db, table, code, nullptr, fields, values, &e))
+        return Result::failure(
+            QStringLiteral("The answers of client %1 were not saved (%2): %3").arg(code, table, e));
+    return Result::success();
+}
+} // namespace
+
+Result Clients::saveChanges(const QString& code, const AnswerChanges& changes, const Client* details) {
+    QList<std::pair<int, QString>> answerItems, b2Items;
+    for (const auto& [n, value] : changes) {
+        if (n < 1 || n > kItemCount)
+            return Result::failure(QStringLiteral("The answers of client %1 were not saved: item %2 does "
+                                                  "not exist; items are 1 to 175")
+                                       .arg(code)
+                                       .arg(n));
+        if (!validAnswer(value))
+            return Result::failure(
+                QStringLiteral("The answers of client %1 were not saved: item %2 holds \"%3\"; "
+                               "an answer is 1, 2 or empty")
+                    .arg(code)
+                    .arg(n)
+                    .arg(value));
+        (n < kFirstB2Item ? answerItems : b2Items) << std::pair{n, value};
+    }
+    if (details && details->code != code)
+        return Result::failure(QStringLiteral("The details of client %1 were not saved: they name client %2")
+                                   .arg(code, details->code));
+    QSqlDatabase db = store_->database(DbFile::Main);
+    if (!db.isOpen()) return notOpen(db);
+    const QString what = QStringLiteral("The answers of client %1").arg(code);
+    return inTransaction(db, what, [&]() -> Result {
+        if (Result r = writeSomeItems(db, code, QStringLiteral("Answer"), answerItems); !r) return r;
+        if (Result r = writeSomeItems(db, code, QStringLiteral("B2"), b2Items); !r) return r;
+        return details ? writeIdentity(db, *details) : Result::success();
+    });
+}
 
 Result Clients::setAnswers(const QString& code, const AnswerSheet& items) {
     for (int n = 1; n <= kItemCount; ++n)

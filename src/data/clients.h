@@ -4,6 +4,7 @@
 // "012"); when a code occurs in several rows of a table, the first in storage order counts.
 #include <QString>
 #include <array>
+#include <map>
 #include <optional>
 
 #include "data/result.h"
@@ -30,6 +31,9 @@ struct Client {
 
 // Items 1..175 as stored: "1" true, "2" false, empty unanswered. answers[n - 1] is item n.
 using AnswerSheet = std::array<QString, kItemCount>;
+
+// Items changed on a sheet since it was read: item number (1..175) -> "1", "2" or empty.
+using AnswerChanges = std::map<int, QString>;
 
 struct ClientAnswers {
     AnswerSheet items;
@@ -73,6 +77,12 @@ public:
     // Writes all 175 items (Answer and B2 in one transaction). The client must be
     // registered; a missing Answer/B2 row is added first, within the same transaction.
     Result setAnswers(const QString& code, const AnswerSheet& items);
+
+    // Writes only the changed items of the client's first Answer and B2 rows (a missing
+    // row is added) and, when details is given, the identity fields as update() does, all
+    // in one transaction. Items not in changes keep what is stored, whatever it is. With
+    // details the client must be registered; without, an Answer row is enough.
+    Result saveChanges(const QString& code, const AnswerChanges& changes, const Client* details = nullptr);
 
     // Item n (1..175); nullopt when its row does not exist or n is out of range.
     std::optional<QString> item(const QString& code, int n) const;

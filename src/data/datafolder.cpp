@@ -11,11 +11,11 @@
 #include <QStandardPaths>
 #include <QUuid>
 
-#include "data/csv.h"
 #include "data/internal.h"
 #include "data/skins.h"
 #include "data/store.h"
 #include "data/texts.h"
+#include "scoring/csv.h"
 
 namespace zemtal::data {
 
@@ -79,21 +79,24 @@ bool readPairs(const QString& path, QList<QStringList>& out, QString* error) {
         *error = QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), f.errorString());
         return false;
     }
-    QList<QStringList> rows;
-    QString e;
-    if (!parseCsv(QString::fromUtf8(f.readAll()), rows, &e)) {
-        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), e);
+    const QByteArray text = f.readAll();
+    std::vector<CsvRecord> records;
+    if (const auto bad = readCsv(std::string_view(text.constData(), std::size_t(text.size())), records)) {
+        *error = QStringLiteral("%1:%2: %3")
+                     .arg(QDir::toNativeSeparators(path))
+                     .arg(bad->line)
+                     .arg(QString::fromStdString(bad->reason));
         return false;
     }
-    for (int i = 1; i < rows.size(); ++i) {
-        const QStringList& r = rows[i];
-        if (r.size() == 1 && r[0].isEmpty()) continue;
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const std::vector<std::string>& r = records[i].fields;
         if (r.size() < 2) {
-            *error =
-                QStringLiteral("%1:%2: two columns expected").arg(QDir::toNativeSeparators(path)).arg(i + 1);
+            *error = QStringLiteral("%1:%2: two columns expected")
+                         .arg(QDir::toNativeSeparators(path))
+                         .arg(records[i].line);
             return false;
         }
-        out << QStringList{r[0], r[1]};
+        out << QStringList{QString::fromStdString(r[0]), QString::fromStdString(r[1])};
     }
     return true;
 }

@@ -1,9 +1,10 @@
 // Loads the inventory folder: item_key.csv, br_tables.csv and disclosure_br.csv.
-// Files are UTF-8 (an optional BOM is skipped), RFC 4180 with CRLF or LF line ends.
+// Files are UTF-8 (an optional BOM is skipped), CSV as scoring/csv.h reads it.
 // Every malformed input is refused with "file:line: reason"; nothing here throws.
 #include "scoring/inventory.h"
 
 #include "scoring/catalogue.h"
+#include "scoring/csv.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,13 +19,8 @@ namespace {
 constexpr std::size_t kMaxFileBytes = 16u * 1024u * 1024u;
 constexpr int kMaxRaw = 32767; // raw scores are 16-bit counters
 
-struct Record {
-    int line = 0; // line on which the record starts
-    std::vector<std::string> fields;
-};
-
 struct Refusal {
-    int line = 0;
+    long long line = 0;
     std::string reason;
 };
 
@@ -64,79 +60,6 @@ bool validUtf8(std::string_view s) {
         i += len;
     }
     return true;
-}
-
-// Splits a whole file into records. Empty lines are skipped. Returns a refusal for an
-// unterminated quoted field or text after a closing quote.
-std::optional<Refusal> parseCsv(std::string_view text, std::vector<Record>& out) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    int line = 1;
-    while (i < n) {
-        // An empty line (LF or CRLF alone) is no record.
-        if (text[i] == '\n') {
-            ++line;
-            ++i;
-            continue;
-        }
-        if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') {
-            ++line;
-            i += 2;
-            continue;
-        }
-
-        Record rec;
-        rec.line = line;
-        std::string field;
-        bool endOfRecord = false;
-        while (!endOfRecord) {
-            field.clear();
-            if (i < n && text[i] == '"') {
-                const int quoteLine = line;
-                ++i;
-                bool closed = false;
-                while (i < n) {
-                    const char c = text[i];
-                    if (c == '"') {
-                        if (i + 1 < n && text[i + 1] == '"') {
-                            field += '"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        closed = true;
-                        break;
-                    }
-                    if (c == '\n') ++line;
-                    field += c;
-                    ++i;
-                }
-                if (!closed) return Refusal{quoteLine, "unterminated quoted field"};
-                if (i < n && text[i] != ',' && text[i] != '\n' &&
-                    !(text[i] == '\r' && i + 1 < n && text[i + 1] == '\n'))
-                    return Refusal{line, "text after a closing quote"};
-            } else {
-                while (i < n && text[i] != ',' && text[i] != '\n' &&
-                       !(text[i] == '\r' && i + 1 < n && text[i + 1] == '\n')) {
-                    if (text[i] == '"') return Refusal{line, "quote inside an unquoted field"};
-                    field += text[i];
-                    ++i;
-                }
-            }
-            rec.fields.push_back(field);
-            if (i >= n) {
-                endOfRecord = true;
-            } else if (text[i] == ',') {
-                ++i;
-            } else { // LF or CRLF
-                i += (text[i] == '\r') ? 2 : 1;
-                ++line;
-                endOfRecord = true;
-            }
-        }
-        out.push_back(std::move(rec));
-    }
-    return std::nullopt;
 }
 
 enum class IntResult { Ok, Empty, NotNumber, TooLarge };
@@ -193,14 +116,14 @@ public:
         std::string_view body(text);
         if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
         if (!validUtf8(body)) return fail(firstBadUtf8Line(body), "not valid UTF-8 text");
-        if (auto bad = parseCsv(body, records_)) return fail(bad->line, bad->reason);
+        if (auto bad = readCsv(body, records_)) return fail(bad->line, bad->reason);
         std::string expected;
         for (std::size_t k = 0; k < header.size(); ++k) {
             if (k) expected += ',';
             expected += header[k];
         }
         if (records_.empty()) return fail(1, "empty file, expected the header " + expected);
-        const Record& h = records_.front();
+        const CsvRecord& h = records_.front();
         bool same = h.fields.size() == header.size();
         for (std::size_t k = 0; same && k < header.size(); ++k) same = h.fields[k] == header[k];
         if (!same) return fail(h.line, "wrong header, expected " + expected);
@@ -218,10 +141,10 @@ public:
         return std::nullopt;
     }
 
-    const std::vector<Record>& records() const { return records_; }
-    int lastLine() const { return lastLine_; }
+    const std::vector<CsvRecord>& records() const { return records_; }
+    long long lastLine() const { return lastLine_; }
 
-    bool fail(int line, const std::string& reason) {
+    bool fail(long long line, const std::string& reason) {
         error_ = line > 0 ? path_ + ":" + std::to_string(line) + ": " + reason : path_ + ": " + reason;
         return false;
     }
@@ -243,9 +166,9 @@ private:
     }
 
     std::string path_;
-    std::vector<Record> records_;
+    std::vector<CsvRecord> records_;
     std::string error_;
-    int lastLine_ = 1;
+    long long lastLine_ = 1;
 };
 
 bool loadKey(const std::filesystem::path& dir, Inventory& inv, std::string& error) {
@@ -262,7 +185,7 @@ bool loadKey(const std::filesystem::path& dir, Inventory& inv, std::string& erro
     const auto& recs = file.records();
     inv.key.reserve(recs.size());
     for (std::size_t k = 1; k < recs.size(); ++k) {
-        const Record& r = recs[k];
+        const CsvRecord& r = recs[k];
         KeyEntry e{};
         e.scale = worksheetPosOf(r.fields[0]);
         if (e.scale < 0) {
@@ -306,7 +229,7 @@ bool loadTables(const std::filesystem::path& dir, Inventory& inv, std::string& e
         error = file.error();
         return false;
     }
-    auto refuse = [&](int line, const std::string& reason) {
+    auto refuse = [&](long long line, const std::string& reason) {
         file.fail(line, reason);
         error = file.error();
         return false;
@@ -314,10 +237,10 @@ bool loadTables(const std::filesystem::path& dir, Inventory& inv, std::string& e
     if (auto bad = file.checkColumns(7)) return refuse(bad->line, bad->reason);
 
     std::array<std::array<bool, 25>, 2> hasCeiling{};
-    std::array<std::array<int, 25>, 2> firstLine{};
+    std::array<std::array<long long, 25>, 2> firstLine{};
     const auto& recs = file.records();
     for (std::size_t k = 1; k < recs.size(); ++k) {
-        const Record& r = recs[k];
+        const CsvRecord& r = recs[k];
         const auto& f = r.fields;
         int sex;
         if (f[0] == "M")
@@ -385,7 +308,7 @@ bool loadDisclosure(const std::filesystem::path& dir, Inventory& inv, std::strin
         error = file.error();
         return false;
     }
-    auto refuse = [&](int line, const std::string& reason) {
+    auto refuse = [&](long long line, const std::string& reason) {
         file.fail(line, reason);
         error = file.error();
         return false;
@@ -393,7 +316,7 @@ bool loadDisclosure(const std::filesystem::path& dir, Inventory& inv, std::strin
     if (auto bad = file.checkColumns(3)) return refuse(bad->line, bad->reason);
     const auto& recs = file.records();
     for (std::size_t k = 1; k < recs.size(); ++k) {
-        const Record& r = recs[k];
+        const CsvRecord& r = recs[k];
         DisclosureBand b{};
         // X is at most a few thousand; the bounds leave room for any sound table.
         if (auto why = readNumber("low", r.fields[0], 0, 100000, b.low)) return refuse(r.line, *why);

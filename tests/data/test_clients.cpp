@@ -28,6 +28,8 @@ private slots:
     void sheetWriteFailingMidwayChangesNothing();
     void invalidAnswersRefused();
     void addMissingAnswerRows();
+    void saveChangesWritesOnlyChanges_data();
+    void saveChangesWritesOnlyChanges();
     void quotesAndWildcardsInCodes();
     void proposeCode_data();
     void proposeCode();
@@ -221,6 +223,56 @@ void TestClients::addMissingAnswerRows() {
     sheet.fill(QString("2"));
     QVERIFY(clients.setAnswers("77", sheet).ok);
     QCOMPARE(clients.answers("77")->items, sheet);
+}
+
+void TestClients::saveChangesWritesOnlyChanges_data() {
+    QTest::addColumn<QString>("setup");       // SQL statements, one a line, run after registering "9"
+    QTest::addColumn<QStringList>("changes"); // "item=value"
+    QTest::addColumn<bool>("details");        // also save a changed last name
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("after"); // "item=value" as stored afterwards
+    const QString answered = "UPDATE Answer SET \"1\"='1', \"5\"='0', \"100\"='2'\nUPDATE B2 SET \"150\"='1'";
+    QTest::newRow("only the changed items") << answered << QStringList{"1=2", "150="} << false << true
+                                            << QStringList{"1=2", "5=0", "100=2", "150="};
+    QTest::newRow("answers and details")
+        << answered << QStringList{"100=1"} << true << true << QStringList{"1=1", "5=0", "100=1"};
+    QTest::newRow("a value that is no answer")
+        << answered << QStringList{"1=2", "3=0"} << false << false << QStringList{"1=1", "3="};
+    QTest::newRow("an item that does not exist")
+        << answered << QStringList{"176=1"} << false << false << QStringList{"1=1"};
+    QTest::newRow("IDE write fails: answers rolled back")
+        << answered + "\nCREATE TRIGGER fail BEFORE UPDATE ON IDE BEGIN SELECT RAISE(ABORT, 'injected'); END"
+        << QStringList{"1=2", "150=2"} << true << false << QStringList{"1=1", "150=1"};
+    QTest::newRow("B2 write fails: Answer rolled back")
+        << answered + "\nCREATE TRIGGER fail BEFORE UPDATE ON B2 BEGIN SELECT RAISE(ABORT, 'injected'); END"
+        << QStringList{"1=2", "150=2"} << false << false << QStringList{"1=1", "150=1"};
+    QTest::newRow("missing B2 row added")
+        << "DELETE FROM B2" << QStringList{"120=1"} << false << true << QStringList{"120=1", "121="};
+    QTest::newRow("details of a client without IDE row")
+        << "DELETE FROM IDE" << QStringList{"1=2"} << true << false << QStringList{"1="};
+}
+
+void TestClients::saveChangesWritesOnlyChanges() {
+    QFETCH(QString, setup);
+    QFETCH(QStringList, changes);
+    QFETCH(bool, details);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, after);
+    SeededFolder f;
+    Clients clients(f.store);
+    QVERIFY(clients.create(sampleClient("9")).ok);
+    for (const QString& sql : setup.split('\n')) f.exec(DbFile::Main, sql);
+    AnswerChanges map;
+    for (const QString& c : changes) map[c.section('=', 0, 0).toInt()] = c.section('=', 1);
+    Client edited = sampleClient("9");
+    edited.lastName = "Rahimi";
+    const Result r = clients.saveChanges("9", map, details ? &edited : nullptr);
+    QCOMPARE(r.ok, ok);
+    if (!ok) QVERIFY(!r.error.isEmpty());
+    for (const QString& a : after)
+        QCOMPARE(clients.item("9", a.section('=', 0, 0).toInt()).value_or("<no row>"), a.section('=', 1));
+    if (clients.find("9"))
+        QCOMPARE(clients.find("9")->lastName, QString(details && ok ? "Rahimi" : "Ahmadi"));
 }
 
 void TestClients::quotesAndWildcardsInCodes() {

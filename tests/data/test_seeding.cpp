@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include "common/csvrows.h"
 #include "common/datafixture.h"
-#include "data/csv.h"
 #include "data/fileops.h"
 #include "data/recordset.h"
 #include "data/settings.h"
@@ -20,7 +20,7 @@ QList<QStringList> csvRows(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     QList<QStringList> rows;
-    parseCsv(QString::fromUtf8(f.readAll()), rows);
+    if (!zemtal::testing::readCsvRows(f.readAll(), rows) || rows.isEmpty()) return {};
     rows.removeFirst();
     return rows;
 }
@@ -40,8 +40,6 @@ private slots:
     void dataFolderResolution();
     void awkwardFolderNames_data();
     void awkwardFolderNames();
-    void csvParsing_data();
-    void csvParsing();
 };
 
 void TestSeeding::freshFolderIsComplete() {
@@ -191,33 +189,6 @@ void TestSeeding::awkwardFolderNames() {
     // Nothing was created outside the folder.
     QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{name});
     QVERIFY(QFile::exists(folder.path(kMainDatabaseFile)));
-}
-
-void TestSeeding::csvParsing_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QList<QStringList>>("rows");
-    QTest::newRow("plain") << "a,b\n1,2\n" << QList<QStringList>{{"a", "b"}, {"1", "2"}};
-    QTest::newRow("crlf, no final break") << "a,b\r\n1,2" << QList<QStringList>{{"a", "b"}, {"1", "2"}};
-    QTest::newRow("quoted comma and quote") << "1,\"x, \"\"y\"\"\"\n"
-                                            << QList<QStringList>{{"1", "x, \"y\""}};
-    QTest::newRow("line break in field") << "1,\"a\nb\"\n" << QList<QStringList>{{"1", "a\nb"}};
-    QTest::newRow("bom and empty field") << QString(QChar(0xFEFF)) + "id,\n"
-                                         << QList<QStringList>{{"id", ""}};
-}
-
-void TestSeeding::csvParsing() {
-    QFETCH(QString, text);
-    QFETCH(QList<QStringList>, rows);
-    QList<QStringList> got;
-    QVERIFY(parseCsv(text, got));
-    QCOMPARE(got, rows);
-    for (const QStringList& r : rows) {
-        QList<QStringList> back;
-        QVERIFY(parseCsv(csvRow(r), back));
-        QCOMPARE(back.first(), r);
-    }
-    QList<QStringList> bad;
-    QVERIFY(!parseCsv("1,\"open\n", bad));
 }
 
 QTEST_GUILESS_MAIN(TestSeeding)

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "data/csv.h"
+#include "common/csvrows.h"
 #include "data/datafolder.h"
 #include "data/texts.h"
 
@@ -208,7 +208,7 @@ void TestStoreCli::exportRows() {
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QList<QStringList> rows;
-    QVERIFY(parseCsv(QString::fromUtf8(f.readAll()), rows));
+    QVERIFY(zemtal::testing::readCsvRows(f.readAll(), rows));
     QCOMPARE(rows.size(), 3);
     const QStringList header = rows[0];
     QCOMPARE(header.size(), 11 + 175 + 25 + 1);

@@ -2,15 +2,16 @@
 
 #include <QCoreApplication>
 
+#include "appversion.h"
 #include "scoring/messages.h"
 
 namespace zemtal::ui {
 
 int versionMajor() {
-    return ZEMTAL2_VERSION_MAJOR;
+    return kVersionMajor;
 }
 int versionMinor() {
-    return ZEMTAL2_VERSION_MINOR;
+    return kVersionMinor;
 }
 
 QString versionText() {

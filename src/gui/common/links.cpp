@@ -40,7 +40,15 @@ const char kTemplate[] =
     "[maker]\n"
     "name=\n"
     "email=\n"
-    "phone=\n";
+    "phone=\n"
+    "\n"
+    "[update]\n"
+    "; on the web host: the version file (one number: major and minor digits, 2.1 -> 21) and the\n"
+    "; installer; the installer's SHA-256 digest must be published beside it as <installer>.sha256\n"
+    "version=/Soft/ZEMTAL-II/LastVersion.txt\n"
+    "installer=/Soft/ZEMTAL-II/setup-ZEMTAL-II.deb\n"
+    "; seconds a request may go without any byte moving\n"
+    "timeout=20\n";
 
 } // namespace
 
@@ -66,6 +74,9 @@ LinkConfig LinkConfig::loadFile(const QString& iniPath) {
     c.makerName = value("maker/name");
     c.makerEmail = value("maker/email");
     c.makerPhone = value("maker/phone");
+    if (const QString v = value("update/version"); !v.isEmpty()) c.versionPath = v;
+    if (const QString v = value("update/installer"); !v.isEmpty()) c.installerPath = v;
+    if (const int t = ini.value(QStringLiteral("update/timeout")).toInt(); t > 0) c.timeoutSeconds = t;
     return c;
 }
 
@@ -73,6 +84,7 @@ QString LinkConfig::hostUrl(const QString& path) const {
     if (host.isEmpty()) return {};
     QString h = host;
     while (h.endsWith(QLatin1Char('/'))) h.chop(1);
+    if (!path.startsWith(QLatin1Char('/'))) h += QLatin1Char('/');
     return h + path;
 }
 

@@ -26,6 +26,11 @@ struct LinkConfig {
     QString makerName;
     QString makerEmail;
     QString makerPhone;
+    // The update: the version file and the installer on the web host, and the seconds a
+    // request may go without any byte moving.
+    QString versionPath = QStringLiteral("/Soft/ZEMTAL-II/LastVersion.txt");
+    QString installerPath = QStringLiteral("/Soft/ZEMTAL-II/setup-ZEMTAL-II.deb");
+    int timeoutSeconds = 20;
 
     // Reads zemtal2.ini of the folder; writes a commented file with empty values when it
     // does not exist yet, so the clinic finds where to put the addresses.

@@ -473,7 +473,9 @@ void MainWindow::openRegistration() {
 }
 
 void MainWindow::runTest() {
-    if (windowOpeners().runTest) windowOpeners().runTest(ctx_, this);
+    if (!windowOpeners().runTest) return;
+    hidePanels();
+    windowOpeners().runTest(ctx_, this);
 }
 
 void MainWindow::openScoring() {

@@ -1,11 +1,14 @@
-#include "cli/csv_stream.h"
+#include "scoring/csv.h"
 
 #include <cstring>
 
-namespace zemtal::cli {
+namespace zemtal {
 
 CsvReader::CsvReader(std::FILE* in, std::size_t maxRecordBytes)
-    : in_(in), maxRecord_(maxRecordBytes), buf_(1u << 20) {}
+    : in_(in), maxRecord_(maxRecordBytes), buf_(1u << 20), data_(buf_.data()) {}
+
+CsvReader::CsvReader(std::string_view text)
+    : maxRecord_(text.size() + 1), data_(text.data()), end_(text.size()), eof_(true) {}
 
 bool CsvReader::fill() {
     if (eof_) return false;
@@ -37,12 +40,23 @@ bool CsvReader::refill() {
     return true;
 }
 
+void CsvReader::skipByteOrderMark() {
+    while (end_ - pos_ < 3 && refill()) {}
+    if (end_ - pos_ >= 3 && std::memcmp(data_ + pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
+}
+
+void CsvReader::refuse(std::string reason, long long line) {
+    if (!problem_.empty()) return;
+    problem_ = std::move(reason);
+    problemLine_ = line;
+}
+
 // The common case: a whole line in the buffer with no quote in it. Its fields point into
 // the buffer. False when the record needs the general reader (a quote, a line longer
 // than the buffer, the last line without a line end).
 bool CsvReader::nextPlainLine() {
     for (;;) {
-        const char* begin = buf_.data() + pos_;
+        const char* begin = data_ + pos_;
         const char* nl = static_cast<const char*>(std::memchr(begin, '\n', end_ - pos_));
         if (!nl) {
             if (!refill()) return false;
@@ -61,8 +75,8 @@ bool CsvReader::nextPlainLine() {
         }
         fields_.emplace_back(fieldStart, static_cast<std::size_t>(lineEnd - fieldStart));
         if (static_cast<std::size_t>(nl - begin) > maxRecord_)
-            problem_ = "row longer than " + std::to_string(maxRecord_) + " bytes";
-        pos_ = static_cast<std::size_t>(nl + 1 - buf_.data());
+            refuse("row longer than " + std::to_string(maxRecord_) + " bytes", recordLine_);
+        pos_ = static_cast<std::size_t>(nl + 1 - data_);
         ++nextLine_;
         return true;
     }
@@ -74,24 +88,34 @@ bool CsvReader::next() {
     ends_.clear();
     fields_.clear();
     problem_.clear();
+    problemLine_ = 0;
     quotedSeen_ = false;
+    if (!started_) {
+        started_ = true;
+        skipByteOrderMark();
+    }
     recordLine_ = nextLine_;
     if (nextPlainLine()) return true;
 
     State state = FieldStart;
     bool consumed = false;
     bool fieldWasQuoted = false;
+    long long quoteLine = 0;
     auto push = [&](char c) {
-        if (record_.size() < maxRecord_) {
+        if (record_.size() < maxRecord_)
             record_.push_back(c);
-        } else if (problem_.empty()) {
-            problem_ = "row longer than " + std::to_string(maxRecord_) + " bytes";
-        }
+        else
+            refuse("row longer than " + std::to_string(maxRecord_) + " bytes", recordLine_);
     };
     auto endField = [&]() {
-        // An unquoted field ending in CR before the LF: the CR belongs to the line end.
         ends_.push_back(record_.size());
         fieldWasQuoted = false;
+    };
+    // An unquoted field ending in CR before the line end: the CR belongs to the line end.
+    auto dropLineEndCr = [&]() {
+        if (!fieldWasQuoted && !record_.empty() && record_.back() == '\r' &&
+            (ends_.empty() || record_.size() > ends_.back()))
+            record_.pop_back();
     };
     auto finish = [&]() {
         std::size_t start = 0;
@@ -104,7 +128,7 @@ bool CsvReader::next() {
 
     for (;;) {
         if (pos_ >= end_ && !fill()) break;
-        const char c = buf_[pos_++];
+        const char c = data_[pos_++];
         consumed = true;
         switch (state) {
         case FieldStart:
@@ -114,17 +138,16 @@ bool CsvReader::next() {
                 state = FieldStart;
             } else if (c == '\n') {
                 ++nextLine_;
-                if (!fieldWasQuoted && !record_.empty() && record_.back() == '\r' &&
-                    (ends_.empty() || record_.size() > ends_.back()))
-                    record_.pop_back();
+                dropLineEndCr();
                 endField();
                 return finish();
             } else if (c == '"' && state == FieldStart) {
                 state = Quoted;
                 quotedSeen_ = true;
                 fieldWasQuoted = true;
+                quoteLine = nextLine_;
             } else {
-                if (c == '"' && problem_.empty()) problem_ = "quote inside an unquoted field";
+                if (c == '"') refuse("quote inside an unquoted field", nextLine_);
                 push(c);
                 state = Unquoted;
             }
@@ -151,22 +174,24 @@ bool CsvReader::next() {
             } else if (c == '\r') {
                 state = AfterClose;
             } else {
-                if (problem_.empty()) problem_ = "text after a closing quote";
+                refuse("text after a closing quote", nextLine_);
                 push(c);
                 state = Unquoted;
                 fieldWasQuoted = false;
             }
             break;
-        case AfterClose:
+        case AfterClose: // a CR after a closing quote: only the line end may follow
             if (c == '\n') {
                 ++nextLine_;
                 endField();
                 return finish();
-            } else if (c == ',') {
+            }
+            refuse("text after a closing quote", nextLine_);
+            push('\r');
+            if (c == ',') {
                 endField();
                 state = FieldStart;
-            } else if (c != '\r') {
-                if (problem_.empty()) problem_ = "text after a closing quote";
+            } else {
                 push(c);
                 state = Unquoted;
                 fieldWasQuoted = false;
@@ -175,12 +200,23 @@ bool CsvReader::next() {
         }
     }
     if (!consumed) return false;
-    if (state == Quoted && problem_.empty()) problem_ = "unterminated quoted field";
-    if (state == Unquoted && !fieldWasQuoted && !record_.empty() && record_.back() == '\r' &&
-        (ends_.empty() || record_.size() > ends_.back()))
-        record_.pop_back();
+    if (state == Quoted) refuse("unterminated quoted field", quoteLine);
+    if (state == Unquoted) dropLineEndCr();
     endField();
     return finish();
+}
+
+std::optional<CsvProblem> readCsv(std::string_view text, std::vector<CsvRecord>& out) {
+    CsvReader reader(text);
+    while (reader.next()) {
+        if (!reader.problem().empty()) return CsvProblem{reader.problemLine(), reader.problem()};
+        if (reader.blank()) continue;
+        CsvRecord record;
+        record.line = reader.line();
+        record.fields.assign(reader.fields().begin(), reader.fields().end());
+        out.push_back(std::move(record));
+    }
+    return std::nullopt;
 }
 
 void appendCsvField(std::string& out, std::string_view field) {
@@ -203,4 +239,4 @@ void appendCsvField(std::string& out, std::string_view field) {
     out += '"';
 }
 
-} // namespace zemtal::cli
+} // namespace zemtal

@@ -1,0 +1,45 @@
+#include "cli/store_access.h"
+
+#include <QStringList>
+#include <cstdio>
+
+#include "data/datafolder.h"
+
+namespace zemtal::cli {
+
+void fail(const std::string& command, const QString& message) {
+    fail(command, message.toStdString());
+}
+
+std::optional<data::Store> openStore(const Options& options, const std::string& command) {
+    const data::DataFolder folder(data::resolveDataFolder(fromStd(options.value("--data-dir"))));
+    const data::SeedReport seed = data::seedDataFolder(folder);
+    for (const QString& w : seed.warnings) fail(command, QStringLiteral("note: ") + w);
+    if (!seed.ok()) {
+        for (const QString& p : seed.problems) fail(command, p);
+        return std::nullopt;
+    }
+    data::Store store(folder);
+    const QStringList problems = store.checkFiles();
+    if (!problems.isEmpty()) {
+        for (const QString& p : problems) fail(command, p);
+        return std::nullopt;
+    }
+    return store;
+}
+
+void loadSheet(const data::Client& c, const data::AnswerSheet& items, ScoreSheet& sheet) {
+    sheet.client.code = toStd(c.code);
+    sheet.client.firstName = toStd(c.firstName);
+    sheet.client.lastName = toStd(c.lastName);
+    sheet.client.sex = toStd(c.sex);
+    sheet.client.age = toStd(c.age);
+    sheet.client.marital = toStd(c.marital);
+    sheet.client.education = toStd(c.education);
+    sheet.client.group = toStd(c.group);
+    sheet.client.date = toStd(c.date);
+    sheet.client.admition = toStd(c.admition);
+    for (int n = 1; n <= data::kItemCount; ++n) sheet.answer(n) = toStd(items[n - 1]);
+}
+
+} // namespace zemtal::cli

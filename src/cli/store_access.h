@@ -1,0 +1,36 @@
+#pragma once
+// What the commands on the store share: the data folder opened and checked, failures in
+// the store's own words, and a stored client on a score sheet.
+#include <QString>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/options.h"
+#include "data/clients.h"
+#include "data/store.h"
+#include "scoring/scoresheet.h"
+
+namespace zemtal::cli {
+
+inline QString fromStd(const std::string& s) {
+    return QString::fromStdString(s);
+}
+inline std::string toStd(const QString& s) {
+    return s.toStdString();
+}
+inline QString fromView(std::string_view v) {
+    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
+
+// "zemtal2-cli COMMAND: MESSAGE" on standard error.
+void fail(const std::string& command, const QString& message);
+
+// The data folder of --data-dir (else the default), created and seeded on first use,
+// its files checked. A problem is printed and gives nullopt.
+std::optional<data::Store> openStore(const Options& options, const std::string& command);
+
+// The client and answers of the store on a fresh score sheet.
+void loadSheet(const data::Client& client, const data::AnswerSheet& items, ScoreSheet& sheet);
+
+} // namespace zemtal::cli
