@@ -19,6 +19,7 @@
 #include "gui/main/mainwindow.h"
 #include "gui/scoring/scoringwindow.h"
 #include "gui/update/updatewindow.h"
+#include "reports/reporttemplate.h"
 
 using namespace zemtal;
 
@@ -94,6 +95,10 @@ int main(int argc, char* argv[]) {
                                  problems.join(QStringLiteral("\n")));
         return 2;
     }
+
+    // The report layout a clinic may edit: written once, never overwritten. When it cannot
+    // be written, every report says so and uses the built-in layout.
+    reports::seedTemplate(folder.path(QString::fromLatin1(data::kReportTemplateFile)));
 
     // The inventory is looked at once now; scoring loads it again when a window needs it.
     if (const QString warning = ui::inventoryWarning(folder.inventoryFolder()); !warning.isEmpty())

@@ -16,6 +16,7 @@ int runClient(const Args& args);         // client add [...] | client show CODE
 int runAnswers(const Args& args);        // answers set CODE ANSWERS | answers get CODE
 int runExport(const Args& args);         // export [-o FILE.csv]
 int runDate(const Args& args);           // date [YYYY-MM-DD ...] [--form N]
+int runReport(const Args& args);         // report --code CODE -o FILE.pdf|FILE.docx
 
 // score --code CODE (cmd_score_code.cpp): the stored client through quick scoring.
 bool asksForStoredClient(const Args& args);

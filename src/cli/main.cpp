@@ -26,6 +26,7 @@ constexpr Command kCommands[] = {
     {"answers", zemtal::cli::runAnswers,
      "write or read a stored client's 175 answers; export-file, import-file"},
     {"export", zemtal::cli::runExport, "every stored client with answers and final row, as CSV"},
+    {"report", zemtal::cli::runReport, "a stored client's printed report (.pdf) or Word document (.docx)"},
     {"form", zemtal::cli::runForm, "write the blank answer form (.xlsx) for clients to fill in"},
     {"date", zemtal::cli::runDate, "the Persian date of Gregorian dates (today when none)"},
 };

@@ -1,5 +1,7 @@
 #include "gui/common/appearance.h"
 
+#include "reports/fonts.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QStringList>
@@ -9,28 +11,7 @@
 namespace zemtal::ui {
 
 QString persianFamily() {
-    static const QStringList preferred = {
-        QStringLiteral("Noto Sans Arabic UI"),
-        QStringLiteral("Noto Sans Arabic"),
-        QStringLiteral("Vazirmatn"),
-        QStringLiteral("Noto Naskh Arabic UI"),
-        QStringLiteral("Noto Naskh Arabic"),
-        QStringLiteral("Nazli"),
-        QStringLiteral("Homa"),
-        QStringLiteral("DejaVu Sans"),
-    };
-    const QStringList installed = QFontDatabase::families();
-    for (const QString& family : preferred) {
-        if (installed.contains(family, Qt::CaseInsensitive) &&
-            QFontDatabase::writingSystems(family).contains(QFontDatabase::Arabic))
-            return family;
-    }
-    for (const QString& family : installed) {
-        if (QFontDatabase::writingSystems(family).contains(QFontDatabase::Arabic) &&
-            !QFontDatabase::isPrivateFamily(family))
-            return family;
-    }
-    return QApplication::font().family();
+    return reports::persianFamily();
 }
 
 QFont interfaceFont() {

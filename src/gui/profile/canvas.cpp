@@ -1,63 +1,10 @@
 #include "gui/profile/canvas.h"
 
-#include <QFontDatabase>
 #include <QPainter>
-#include <QTextOption>
 
-#include "gui/common/appearance.h"
 #include "gui/common/owntexts.h"
 
 namespace zemtal::profile {
-
-namespace {
-
-// The application's Persian family and a Latin sans face, in the order asked for.
-QStringList pickFamilies(Script script) {
-    const QStringList installed = QFontDatabase::families();
-    QStringList latin;
-    for (const char* f : {"Noto Sans", "DejaVu Sans"})
-        if (installed.contains(QString::fromLatin1(f))) latin << QString::fromLatin1(f);
-    const QString persian = ui::persianFamily();
-    return script == Script::Persian ? QStringList{persian} + latin : latin + QStringList{persian};
-}
-
-} // namespace
-
-QFont profileFont(double points, bool bold, bool twips, Script script) {
-    static const QStringList persianFirst = pickFamilies(Script::Persian);
-    static const QStringList latinFirst = pickFamilies(Script::Latin);
-    QFont f;
-    f.setFamilies(script == Script::Persian ? persianFirst : latinFirst);
-    if (twips)
-        f.setPixelSize(qRound(points * 20));
-    else
-        f.setPointSizeF(points);
-    f.setBold(bold);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
-}
-
-QPen cosmeticPen(const QColor& c, double width, Qt::PenStyle style) {
-    QPen pen(c, width, style);
-    pen.setCosmetic(true);
-    return pen;
-}
-
-QTransform fitTransform(const QRectF& design, const QRectF& target) {
-    const double s = std::min(target.width() / design.width(), target.height() / design.height());
-    const double dx = target.left() + (target.width() - design.width() * s) / 2 - design.left() * s;
-    const double dy = target.top() + (target.height() - design.height() * s) / 2 - design.top() * s;
-    return QTransform(s, 0, 0, s, dx, dy);
-}
-
-void drawText(QPainter& p, const QRectF& r, const QString& s, Qt::Alignment align, Qt::LayoutDirection dir,
-              bool wrap) {
-    if (s.isEmpty()) return;
-    QTextOption o(align | Qt::AlignAbsolute);
-    o.setTextDirection(dir);
-    o.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-    p.drawText(r, s, o);
-}
 
 ProfileCanvas::ProfileCanvas(const QRectF& design, PaintFn paint, QWidget* parent)
     : QWidget(parent), design_(design), paint_(std::move(paint)) {

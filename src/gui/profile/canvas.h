@@ -1,40 +1,16 @@
 #pragma once
-// Painting in a twips design space scaled to the widget as a whole, and the text helpers
-// the two profile pages share.
-#include <QColor>
-#include <QFont>
-#include <QPen>
+// The widget that shows a profile page: the page's twips design space scaled to the
+// widget as a whole (the painting helpers are in reports/pagepaint.h).
 #include <QRectF>
-#include <QSizeF>
-#include <QString>
-#include <QTransform>
 #include <QWidget>
 #include <functional>
+
+#include "reports/pagepaint.h"
 
 class QPainter;
 class QWidget;
 
 namespace zemtal::profile {
-
-// The interface families: Persian first, or Latin first for English labels and numbers
-// (tighter line spacing).
-enum class Script { Persian, Latin };
-
-// The application's Persian-capable font with a Latin sans face (Noto Sans or DejaVu
-// Sans). `points` is the size in points; with `twips` the pixel size is set in twips
-// (20 per point) for painting in the design space.
-QFont profileFont(double points, bool bold = false, bool twips = true, Script script = Script::Persian);
-
-// A pen of `width` device pixels whatever the scale.
-QPen cosmeticPen(const QColor& c, double width = 1, Qt::PenStyle style = Qt::SolidLine);
-
-// Uniform scale of the `design` rectangle into `target`, centred.
-QTransform fitTransform(const QRectF& design, const QRectF& target);
-
-// Draws one line (or several, split at line breaks) in a rectangle. Alignment is taken
-// as absolute (Left is left), the direction decides the bidi base direction.
-void drawText(QPainter& p, const QRectF& r, const QString& s, Qt::Alignment align,
-              Qt::LayoutDirection dir = Qt::RightToLeft, bool wrap = false);
 
 // A report command (print, Word export) is offered only while something handles its
 // request; until then it stays disabled and says it is not available yet.

@@ -1,7 +1,7 @@
 #include "gui/profile/interpretation.h"
 
-#include "gui/profile/chartlabels.h"
 #include "gui/profile/profiletexts.h"
+#include "reports/chartlabels.h"
 #include "scoring/scoresheet.h"
 
 namespace zemtal::profile {

@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 
 #include "gui/profile/canvas.h"
-#include "gui/profile/geometry.h"
 #include "gui/profile/interpretationpanel.h"
 #include "gui/profile/profiletexts.h"
 #include "gui/profile/profileworksheetwindow.h"
+#include "reports/profilegeometry.h"
 #include "scoring/messages.h"
 
 namespace zemtal::profile {

@@ -4,8 +4,8 @@
 // interpretation panel. Its draft is built by the profile worksheet it holds unseen.
 #include <QDialog>
 
-#include "gui/profile/chartpage.h"
-#include "gui/profile/profileinput.h"
+#include "reports/chartpage.h"
+#include "reports/profileinput.h"
 
 class QPushButton;
 class QWidget;

@@ -2,52 +2,16 @@
 // The fixed texts of the profile windows and of the interpretation, byte for byte as the
 // users know them (blanks, letter forms and punctuation included). Do not retype them.
 
+#include "reports/pagetexts.h"
+
 namespace zemtal::profile::text {
 
-inline constexpr const char* kFinalValueCaption = "BR نهايي";
-inline constexpr const char* kUnansweredCaption = "تعداد سوالات بدون پاسخ:";
-inline constexpr const char* kIdCode = "كد آزمودني:  ";
-inline constexpr const char* kIdSep = " -  ";
-inline constexpr const char* kIdFirst = "نام: ";
-inline constexpr const char* kIdLast = "نام خانوادگي:  ";
-inline constexpr const char* kIdSex = "جنس:  ";
-inline constexpr const char* kIdAge = "سن:  ";
-inline constexpr const char* kIdMarital = "وضعيت تاهل:   ";
-inline constexpr const char* kIdEducation = "تحصيلات:  ";
-inline constexpr const char* kIdInpatient = "وضعيت بستري:  ";
-inline constexpr const char* kSumCode = "کد آزمودني:";
-inline constexpr const char* kSumSep = " - ";
-inline constexpr const char* kSumFirst = "نام:";
-inline constexpr const char* kSumLast = "نام خانوادگي:";
-inline constexpr const char* kSumSex = "جنس:";
-inline constexpr const char* kSumAge = "سن:";
-inline constexpr const char* kSumMarital = "وضعيت تاهل :";
-inline constexpr const char* kSumEducation = "ميزان تحصيلات:";
-inline constexpr const char* kHdrCode = "کد:";
-inline constexpr const char* kHdrName = "نام و نام خانوادگي:";
-inline constexpr const char* kHdrAge = "سن:";
-inline constexpr const char* kHdrMarital = "تاهل:";
-inline constexpr const char* kHdrSex = "جنس:";
-inline constexpr const char* kHdrEducation = "تحصيلات:";
-inline constexpr const char* kHdrGroup = "گروه:";
-inline constexpr const char* kHdrInpatient = "وضعيت بستري:";
-inline constexpr const char* kHdrV = "V:";
-inline constexpr const char* kHdrDate = "تاريخ:";
-inline constexpr const char* kHdrUnanswered = "تعداد سوالات بدون پاسخ:";
 inline constexpr const char* kCmdPersian = "پروفايل فارسي";
 inline constexpr const char* kCmdEnglish = "پروفايل انگليسي";
 inline constexpr const char* kCmdInterpret = "تفسير";
 inline constexpr const char* kCmdPrint = "پرينت";
 inline constexpr const char* kCmdWord = "خروجي Word ";
 inline constexpr const char* kCmdExit = "خروج";
-inline constexpr const char* kCapNamesFa = "مقياسها";
-inline constexpr const char* kCapCodeFa = "نشانه";
-inline constexpr const char* kCapRawFa = "نمره خام";
-inline constexpr const char* kCapGroupsFa = "نشانگان";
-inline constexpr const char* kCapBR = "BR";
-inline constexpr const char* kCapNamesEn = " SCALES";
-inline constexpr const char* kCapRawEn = "RAW";
-inline constexpr const char* kCapGroupsEn = "CATEGORY";
 inline constexpr const char* kCmdNewDraft = "تفسير جديد";
 inline constexpr const char* kCmdShowSaved = "مشاهده تفسير ذخيره شده";
 inline constexpr const char* kCmdSave = "ذخيره تفسير";
@@ -92,16 +56,11 @@ inline constexpr const char* kEntryEnd = " ، ";
 inline constexpr const char* kEntryScalePatterns = "مقياس";
 inline constexpr const char* kEntryEqualsPatterns = " =";
 inline constexpr const char* kEntryAfterCodePatterns = " ";
-inline constexpr const char* kSummaryHead = "نمره آزمودني در ";
-inline constexpr const char* kSummaryTail = "مي باشد و برافراشتگي قابل ملاحظه اي را نشان نمي دهد. ";
 
 // Texts of this build's own (not part of the original wording).
 inline constexpr const char* kErrorTitle = "Error";
 inline constexpr const char* kSaveFailed = "تفسير ذخيره نشد";
 inline constexpr const char* kReadFailed = "تفسير ذخيره شده خوانده نشد";
 inline constexpr const char* kClientMissing = "فردي با اين مشخصات وجود ندارد";
-inline constexpr const char* kProfileTitle = "ZEMTAL-II  CLINICAL PERSONALITY INVENTORY  -  PROFILE";
-inline constexpr const char* kDemoBanner = "DEMO INVENTORY: invented values - not for clinical use";
-inline constexpr const char* kDemoBannerFa = "نسخه نمايشي: کليد، نرم ها و متن ها ساختگي هستند";
 
 } // namespace zemtal::profile::text

@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "gui/profile/canvas.h"
-#include "gui/profile/geometry.h"
 #include "gui/profile/interpretation.h"
 #include "gui/profile/interpretationpanel.h"
 #include "gui/profile/profiletexts.h"
+#include "reports/profilegeometry.h"
 #include "scoring/messages.h"
 
 namespace zemtal::profile {

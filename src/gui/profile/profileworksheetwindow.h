@@ -3,8 +3,8 @@
 // interpretation panel. It also builds the interpretation draft for the profile chart.
 #include <QDialog>
 
-#include "gui/profile/profileinput.h"
-#include "gui/profile/worksheetpage.h"
+#include "reports/profileinput.h"
+#include "reports/worksheetpage.h"
 
 class QPushButton;
 class QWidget;

@@ -27,10 +27,12 @@
 #include "gui/common/windowopeners.h"
 #include "gui/profile/interpretationdb.h"
 #include "gui/profile/profilechartwindow.h"
-#include "gui/profile/profileinput.h"
 #include "gui/profile/profileworksheetwindow.h"
+#include "gui/report/reportflows.h"
 #include "gui/scoring/scoringowntexts.h"
 #include "gui/scoring/scoringtexts.h"
+#include "reports/profileinput.h"
+#include "reports/reportassembly.h"
 #include "scoring/catalogue.h"
 
 namespace zemtal::scoringwin {
@@ -772,13 +774,14 @@ void ScoringWindow::captureAndShowProfile() {
 
     QDialog* window = nullptr;
     if (profileWorksheet_) {
-        window = new profile::ProfileWorksheetWindow(input, *interpretations_, this);
+        auto* worksheet = new profile::ProfileWorksheetWindow(input, *interpretations_, this);
+        report::attachReportCommands(worksheet, store_);
+        window = worksheet;
     } else {
-        const data::MainTheme theme = data::loadMainTheme(store_);
-        const data::ClinicSettings settings = data::loadClinicSettings(store_);
-        const profile::ClinicDetails clinic{theme.name, theme.address, data::contactLines(settings),
-                                            settings.address};
-        window = new profile::ProfileChartWindow(input, clinic, *interpretations_, this);
+        auto* chart =
+            new profile::ProfileChartWindow(input, reports::clinicDetails(store_), *interpretations_, this);
+        report::attachReportCommands(chart, store_);
+        window = chart;
     }
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowModality(Qt::WindowModal);

@@ -2,9 +2,9 @@
 // from a scored sheet.
 #include <QtTest>
 
-#include "gui/profile/chartlabels.h"
-#include "gui/profile/geometry.h"
-#include "gui/profile/profileinput.h"
+#include "reports/chartlabels.h"
+#include "reports/profilegeometry.h"
+#include "reports/profileinput.h"
 
 using namespace zemtal;
 using namespace zemtal::profile;

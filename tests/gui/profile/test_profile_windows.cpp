@@ -15,13 +15,13 @@
 #include "data/recordset.h"
 #include "gui/common/dialogs.h"
 #include "gui/profile/canvas.h"
-#include "gui/profile/geometry.h"
 #include "gui/profile/interpretation.h"
 #include "gui/profile/interpretationdb.h"
 #include "gui/profile/interpretationpanel.h"
 #include "gui/profile/profilechartwindow.h"
 #include "gui/profile/profileworksheetwindow.h"
-#include "gui/profile/worksheetpage.h"
+#include "reports/profilegeometry.h"
+#include "reports/worksheetpage.h"
 
 using namespace zemtal;
 using namespace zemtal::profile;

@@ -1,12 +1,12 @@
-#include "gui/profile/chartpage.h"
+#include "reports/chartpage.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
-#include "gui/profile/canvas.h"
-#include "gui/profile/geometry.h"
-#include "gui/profile/profiletexts.h"
+#include "reports/pagepaint.h"
+#include "reports/pagetexts.h"
+#include "reports/profilegeometry.h"
 #include "scoring/scoresheet.h"
 
 namespace zemtal::profile {

@@ -1,6 +1,6 @@
-#include "gui/profile/chartlabels.h"
+#include "reports/chartlabels.h"
 
-#include "gui/profile/profiletexts.h"
+#include "reports/pagetexts.h"
 
 namespace zemtal::profile {
 

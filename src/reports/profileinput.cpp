@@ -1,6 +1,6 @@
-#include "gui/profile/profileinput.h"
+#include "reports/profileinput.h"
 
-#include "gui/profile/profiletexts.h"
+#include "reports/pagetexts.h"
 
 namespace zemtal::profile {
 

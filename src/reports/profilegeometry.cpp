@@ -1,4 +1,4 @@
-#include "gui/profile/geometry.h"
+#include "reports/profilegeometry.h"
 
 namespace zemtal::profile::geom {
 

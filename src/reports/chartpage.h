@@ -5,8 +5,8 @@
 #include <QString>
 #include <array>
 
-#include "gui/profile/chartlabels.h"
-#include "gui/profile/profileinput.h"
+#include "reports/chartlabels.h"
+#include "reports/profileinput.h"
 #include "scoring/catalogue.h"
 
 class QPainter;
