@@ -58,7 +58,7 @@ long exportClients(const data::Store& store, const Inventory& inventory, std::FI
     QStringList header = data::tableLayout(data::DbFile::Main, QStringLiteral("IDE"))->fields;
     header.removeAll(QStringLiteral("Taf"));
     for (int n = 1; n <= data::kItemCount; ++n) header << QString::number(n);
-    for (int i = 0; i < 25; ++i) header << fromView(fieldName(finalField(i)));
+    for (int i = 0; i < 25; ++i) header << u8(fieldName(finalField(i)));
     header << QStringLiteral("Status");
     w.add(csvLine(header));
     long count = 0;
@@ -71,8 +71,8 @@ long exportClients(const data::Store& store, const Inventory& inventory, std::FI
         loadSheet(c, row.answers.items, sheet);
         NullSink sink;
         const QuickScoreResult result = quickScore(sheet, inventory, sink);
-        for (int i = 0; i < 25; ++i) fields << (result.refused ? QString() : fromStd(sheet[finalField(i)]));
-        fields << (result.refused ? QStringLiteral("refused") : fromView(verdictText(result.verdict)));
+        for (int i = 0; i < 25; ++i) fields << (result.refused ? QString() : u8(sheet[finalField(i)]));
+        fields << (result.refused ? QStringLiteral("refused") : u8(verdictText(result.verdict)));
         w.add(csvLine(fields));
         ++count;
         return w.ok();

@@ -24,7 +24,7 @@ const char* const kHelp =
 int answersSet(const Options& o, data::Clients& clients) {
     const std::string command = "answers set";
     if (o.positional.size() != 2) return usageError(command, "CODE and ANSWERS expected", kHelp);
-    const QString code = fromStd(o.positional[0]);
+    const QString code = u8(o.positional[0]);
     const std::string& given = o.positional[1];
     if (given.size() != std::size_t(data::kItemCount)) {
         fail(command, QStringLiteral("ANSWERS must hold 175 characters, not %1").arg(given.size()));
@@ -54,7 +54,7 @@ int answersSet(const Options& o, data::Clients& clients) {
 int answersGet(const Options& o, data::Clients& clients) {
     const std::string command = "answers get";
     if (o.positional.size() != 1) return usageError(command, "one CODE expected", kHelp);
-    const QString code = fromStd(o.positional[0]);
+    const QString code = u8(o.positional[0]);
     if (!clients.exists(code)) {
         fail(command, QStringLiteral("no client has the code %1").arg(code));
         return kExitFailure;

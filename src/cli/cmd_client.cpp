@@ -43,18 +43,17 @@ template <std::size_t N>
 std::optional<QString> choice(const std::string& given, const std::array<std::string_view, N>& list) {
     if (given.empty()) return QString();
     for (std::string_view item : list)
-        if (given == item) return fromView(item);
+        if (given == item) return u8(item);
     if (given.size() <= 2 && given.find_first_not_of("0123456789") == std::string::npos) {
         const std::size_t i = std::stoul(given);
-        if (i < N) return fromView(list[i]);
+        if (i < N) return u8(list[i]);
     }
     return std::nullopt;
 }
 
 QString listOf(const auto& list) {
     QStringList out;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        out << QStringLiteral("%1 (%2)").arg(fromView(list[i])).arg(i);
+    for (std::size_t i = 0; i < list.size(); ++i) out << QStringLiteral("%1 (%2)").arg(u8(list[i])).arg(i);
     return out.join(QStringLiteral(", "));
 }
 
@@ -70,7 +69,7 @@ QString json(const data::Client& c) {
         appendJsonString(out, toStd(values[i]));
     }
     out += "}";
-    return fromStd(out);
+    return u8(out);
 }
 
 int clientAdd(const Args& args) {
@@ -85,9 +84,9 @@ int clientAdd(const Args& args) {
         return *done;
     if (!o.positional.empty()) return usageError(command, "unexpected argument " + o.positional[0], kHelp);
     data::Client c;
-    c.firstName = fromStd(o.value("--first"));
-    c.lastName = fromStd(o.value("--last"));
-    c.age = fromStd(o.value("--age"));
+    c.firstName = u8(o.value("--first"));
+    c.lastName = u8(o.value("--last"));
+    c.age = u8(o.value("--age"));
     // Choices are picked from fixed lists: a value outside its list is bad usage.
     struct Pick {
         const char* option;
@@ -118,10 +117,10 @@ int clientAdd(const Args& args) {
     auto store = openStore(o, command);
     if (!store) return kExitFailure;
     data::Clients clients(*store);
-    c.code = o.hasValue("--code") ? fromStd(o.value("--code")) : clients.proposeCode();
+    c.code = o.hasValue("--code") ? u8(o.value("--code")) : clients.proposeCode();
     if (!o.hasValue("--code") && c.code.isEmpty()) c.code = QStringLiteral("1");
-    c.date = o.hasValue("--date") ? fromStd(o.value("--date")) : data::registrationDate();
-    c.time = o.hasValue("--time") ? fromStd(o.value("--time")) : data::registrationTime();
+    c.date = o.hasValue("--date") ? u8(o.value("--date")) : data::registrationDate();
+    c.time = o.hasValue("--time") ? u8(o.value("--time")) : data::registrationTime();
     if (const auto refusal = data::checkRegistration(c, clients)) {
         fail(command, refusal->title + QStringLiteral(": ") + refusal->text);
         return kExitRefused;
@@ -141,9 +140,9 @@ int clientShow(const Args& args) {
     if (o.positional.size() != 1) return usageError(command, "one CODE expected", kHelp);
     auto store = openStore(o, command);
     if (!store) return kExitFailure;
-    const auto client = data::Clients(*store).find(fromStd(o.positional[0]));
+    const auto client = data::Clients(*store).find(u8(o.positional[0]));
     if (!client) {
-        fail(command, QStringLiteral("no client has the code %1").arg(fromStd(o.positional[0])));
+        fail(command, QStringLiteral("no client has the code %1").arg(u8(o.positional[0])));
         return kExitFailure;
     }
     std::printf("%s\n", json(*client).toUtf8().constData());

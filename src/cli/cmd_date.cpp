@@ -38,15 +38,14 @@ int runDate(const Args& args) {
     }
     std::vector<QDate> dates;
     for (const std::string& given : o.positional) {
-        const QDate d = QDate::fromString(fromStd(given), Qt::ISODate);
+        const QDate d = QDate::fromString(u8(given), Qt::ISODate);
         if (!d.isValid() || given.size() != 10) {
-            fail(command, QStringLiteral("%1 is not a date of the form YYYY-MM-DD").arg(fromStd(given)));
+            fail(command, QStringLiteral("%1 is not a date of the form YYYY-MM-DD").arg(u8(given)));
             return kExitFailure;
         }
         if (d < data::PersianCalendar::epoch()) {
-            fail(
-                command,
-                QStringLiteral("%1 is before 1953-03-21, the first day of the calendar").arg(fromStd(given)));
+            fail(command,
+                 QStringLiteral("%1 is before 1953-03-21, the first day of the calendar").arg(u8(given)));
             return kExitFailure;
         }
         dates.push_back(d);

@@ -39,7 +39,7 @@ int runExport(const Args& args) {
     QString error;
     const long n = output.empty() || output == "-"
                        ? exportClients(*store, *inventory, stdout, &error)
-                       : exportClientsToFile(*store, *inventory, fromStd(output), &error);
+                       : exportClientsToFile(*store, *inventory, u8(output), &error);
     if (n < 0) {
         fail(command, error);
         return kExitFailure;

@@ -72,7 +72,7 @@ int runReport(const Args& args) {
                                                                    : "--code CODE and -o FILE are required",
                           kReportHelp);
     }
-    const QString output = fromStd(o.value("-o"));
+    const QString output = u8(o.value("-o"));
     const QString suffix = QFileInfo(output).suffix().toLower();
     const bool word = suffix == QLatin1String("docx");
     if (suffix != QLatin1String("pdf") && !word) {
@@ -88,7 +88,7 @@ int runReport(const Args& args) {
     OffscreenApplication application;
     auto store = openStore(o, command);
     if (!store) return kExitFailure;
-    const QString code = fromStd(o.value("--code"));
+    const QString code = u8(o.value("--code"));
     data::Clients clients(*store);
     const auto client = clients.find(code);
     if (!client) {

@@ -38,7 +38,7 @@ int runScoreStored(const Args& args) {
     if (!o.positional.empty()) return usageError(command, "--code takes no input file", kHelp);
     auto store = openStore(o, command);
     if (!store) return kExitFailure;
-    const QString code = fromStd(o.value("--code"));
+    const QString code = u8(o.value("--code"));
     data::Clients clients(*store);
     const auto client = clients.find(code);
     if (!client) {

@@ -12,7 +12,7 @@ void fail(const std::string& command, const QString& message) {
 }
 
 std::optional<data::Store> openStore(const Options& options, const std::string& command) {
-    const data::DataFolder folder(data::resolveDataFolder(fromStd(options.value("--data-dir"))));
+    const data::DataFolder folder(data::resolveDataFolder(u8(options.value("--data-dir"))));
     const data::SeedReport seed = data::seedDataFolder(folder);
     for (const QString& w : seed.warnings) fail(command, QStringLiteral("note: ") + w);
     if (!seed.ok()) {

@@ -9,18 +9,13 @@
 #include "cli/options.h"
 #include "data/clients.h"
 #include "data/store.h"
+#include "data/utf8.h"
 #include "scoring/scoresheet.h"
 
 namespace zemtal::cli {
 
-inline QString fromStd(const std::string& s) {
-    return QString::fromStdString(s);
-}
 inline std::string toStd(const QString& s) {
     return s.toStdString();
-}
-inline QString fromView(std::string_view v) {
-    return QString::fromUtf8(v.data(), qsizetype(v.size()));
 }
 
 // "zemtal2-cli COMMAND: MESSAGE" on standard error.

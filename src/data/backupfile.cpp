@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "data/persiancalendar.h"
+#include "data/utf8.h"
 #include "scoring/messages.h"
 
 #if defined(Q_OS_UNIX)
@@ -17,9 +18,6 @@
 namespace zemtal::data::BackupFile {
 
 namespace {
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 std::filesystem::path nativePath(const QString& p) {
 #if defined(Q_OS_WIN)

@@ -15,6 +15,7 @@
 #include "data/skins.h"
 #include "data/store.h"
 #include "data/texts.h"
+#include "data/utf8.h"
 #include "scoring/csv.h"
 
 namespace zemtal::data {
@@ -61,10 +62,6 @@ QString demoFolder() {
 }
 
 namespace {
-
-QString sv(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 struct SeedRows {
     QString table;
@@ -216,7 +213,7 @@ SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir) {
         case DbFile::Settings: {
             QStringList row;
             for (int i = 0; i < 8; ++i) row << QString();
-            row << sv(text::kCodeLabel);
+            row << u8(text::kCodeLabel);
             content << SeedRows{QStringLiteral("Theme"), layoutOf(DbFile::Settings).first().fields, {row}};
             break;
         }

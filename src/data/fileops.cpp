@@ -129,30 +129,20 @@ Result checkDatabaseFile(const QString& path, DbFile layout) {
         if (head.size() < 16 || head != QByteArray("SQLite format 3\0", 16))
             return refuse(QStringLiteral("it is not a database file"));
     }
-    const QString name = QStringLiteral("zemtal2-filecheck:") + QUuid::createUuid().toString(QUuid::Id128);
     QString problem;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open()) {
-            problem = QStringLiteral("it cannot be opened (%1)").arg(db.lastError().text());
-        } else {
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()) {
-                problem = QStringLiteral("it cannot be read (%1)").arg(q.lastError().text());
-            } else if (q.value(0).toString() != QLatin1String("ok")) {
-                problem = QStringLiteral("it is damaged (%1)").arg(q.value(0).toString());
-            }
-            q.finish();
-            if (problem.isEmpty()) {
-                const QString p = detail::layoutProblem(db, layout);
-                if (!p.isEmpty()) problem = QStringLiteral("it %1").arg(p);
-            }
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
+    QString openError;
+    const auto examine = [layout](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next())
+            return QStringLiteral("it cannot be read (%1)").arg(q.lastError().text());
+        if (q.value(0).toString() != QLatin1String("ok"))
+            return QStringLiteral("it is damaged (%1)").arg(q.value(0).toString());
+        q.finish();
+        const QString p = detail::layoutProblem(db, layout);
+        return p.isEmpty() ? QString() : QStringLiteral("it %1").arg(p);
+    };
+    if (!detail::probeReadOnly(path, examine, &problem, &openError))
+        problem = QStringLiteral("it cannot be opened (%1)").arg(openError);
     if (!problem.isEmpty()) return refuse(problem);
     return Result::success();
 }

@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
+#include <QUuid>
 
 namespace zemtal::data::detail {
 
@@ -129,6 +130,26 @@ bool createSchema(QSqlDatabase& db, DbFile file, QString* error) {
         }
     }
     return true;
+}
+
+bool probeReadOnly(const QString& path, const std::function<QString(QSqlDatabase&)>& examine,
+                   QString* problem, QString* openError) {
+    const QString name = QStringLiteral("zemtal2-probe:") + QUuid::createUuid().toString(QUuid::Id128);
+    bool opened = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            *openError = db.lastError().text();
+        } else {
+            opened = true;
+            *problem = examine(db);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return opened;
 }
 
 } // namespace zemtal::data::detail

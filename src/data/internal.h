@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 #include "data/store.h"
 
@@ -17,6 +18,12 @@ QStringList tableColumns(QSqlDatabase& db, const QString& table, QString* error 
 // Empty when the open database holds every table and field of the layout (any case);
 // otherwise what is wrong, as a phrase ("is not a database (...)", "lacks table B2" ...).
 QString layoutProblem(QSqlDatabase& db, DbFile layout);
+
+// Opens the database file read-only on a connection of its own (the store's connections
+// are not touched), lets `examine` look at it and closes it again. Returns what examine
+// returns; when the file cannot be opened, false with the driver's reason in *openError.
+bool probeReadOnly(const QString& path, const std::function<QString(QSqlDatabase&)>& examine,
+                   QString* problem, QString* openError);
 
 // Prepares and runs sql with the binds; false with the driver's error in *error.
 bool run(QSqlQuery& q, const QString& sql, const QVariantList& binds, QString* error);

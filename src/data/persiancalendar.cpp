@@ -1,13 +1,11 @@
 #include "data/persiancalendar.h"
 
 #include "data/texts.h"
+#include "data/utf8.h"
 
 namespace zemtal::data::PersianCalendar {
 
 namespace {
-QString fromView(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 QString twoDigits(int v) {
     return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
 }
@@ -59,13 +57,13 @@ std::optional<PersianDate> toPersian(const QDate& gregorian) {
 
 QString monthName(int month) {
     if (month < 1 || month > 12) return {};
-    return fromView(text::kMonthNames[month - 1]);
+    return u8(text::kMonthNames[month - 1]);
 }
 
 QString weekdayName(const QDate& d) {
     if (!d.isValid()) return {};
     // Qt: Monday = 1 ... Sunday = 7; the list starts with Sunday.
-    return fromView(text::kWeekdayNames[d.dayOfWeek() % 7]);
+    return u8(text::kWeekdayNames[d.dayOfWeek() % 7]);
 }
 
 QString persianDate(const QDate& gregorian, int form) {

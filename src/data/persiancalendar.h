@@ -1,7 +1,8 @@
 #pragma once
 // The Persian calendar: Gregorian date -> Persian date in one of five forms.
-// Epoch: 1 Farvardin 1332 = 21 March 1953 (day 0). Leap years follow the system's own
-// 32-year rule, written out here rather than taken from a calendar library.
+// Epoch: 1 Farvardin 1332 = 21 March 1953 (day 0). Leap years follow a 32-year cycle
+// (persiancalendar.cpp), written out here rather than taken from a calendar library:
+// stored dates must match it, not an astronomical calendar.
 #include <QDate>
 #include <QString>
 #include <optional>

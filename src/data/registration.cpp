@@ -6,16 +6,14 @@
 
 #include "data/persiancalendar.h"
 #include "data/texts.h"
+#include "data/utf8.h"
 
 namespace zemtal::data {
 
 namespace {
-QString sv(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
-RegistrationRefusal plain(std::string_view text, RegistrationInput focus) {
-    return {sv(text::kMessageTitle), sv(text), 1000, focus};
+RegistrationRefusal plain(RegistrationCheck check, std::string_view text) {
+    return {check, u8(text::kMessageTitle), u8(text)};
 }
 
 bool allDigits(const QString& s) {
@@ -27,28 +25,28 @@ bool allDigits(const QString& s) {
 } // namespace
 
 std::optional<RegistrationRefusal> checkRegistration(const Client& c, const Clients& clients) {
-    using I = RegistrationInput;
-    if (c.code.isEmpty()) return plain(text::kCodeEmpty, I::Code);
-    if (c.firstName.isEmpty()) return plain(text::kFirstNameEmpty, I::FirstName);
-    if (c.lastName.isEmpty()) return plain(text::kLastNameEmpty, I::LastName);
-    if (c.sex.isEmpty()) return plain(text::kSexEmpty, I::Sex);
-    if (c.age.isEmpty()) return plain(text::kAgeEmpty, I::Age);
-    if (c.marital.isEmpty()) return plain(text::kMaritalEmpty, I::Marital);
-    if (c.admition.isEmpty()) return plain(text::kInpatientEmpty, I::Inpatient);
-    if (c.group.isEmpty()) return plain(text::kGroupEmpty, I::Group);
-    if (c.education.isEmpty()) return plain(text::kEducationEmpty, I::Education);
-    if (c.education == sv(text::kEducations[0]))
-        return RegistrationRefusal{sv(text::kEducationTooLowTitle), sv(text::kEducationTooLow), 2000,
-                                   I::None};
-    if (clients.exists(c.code)) return plain(text::kCodeTaken, I::None);
+    using C = RegistrationCheck;
+    if (c.code.isEmpty()) return plain(C::CodeEmpty, text::kCodeEmpty);
+    if (c.firstName.isEmpty()) return plain(C::FirstNameEmpty, text::kFirstNameEmpty);
+    if (c.lastName.isEmpty()) return plain(C::LastNameEmpty, text::kLastNameEmpty);
+    if (c.sex.isEmpty()) return plain(C::SexEmpty, text::kSexEmpty);
+    if (c.age.isEmpty()) return plain(C::AgeEmpty, text::kAgeEmpty);
+    if (c.marital.isEmpty()) return plain(C::MaritalEmpty, text::kMaritalEmpty);
+    if (c.admition.isEmpty()) return plain(C::InpatientEmpty, text::kInpatientEmpty);
+    if (c.group.isEmpty()) return plain(C::GroupEmpty, text::kGroupEmpty);
+    if (c.education.isEmpty()) return plain(C::EducationEmpty, text::kEducationEmpty);
+    if (c.education == u8(text::kEducations[0]))
+        return RegistrationRefusal{C::EducationTooLow, u8(text::kEducationTooLowTitle),
+                                   u8(text::kEducationTooLow)};
+    if (clients.exists(c.code)) return plain(C::CodeTaken, text::kCodeTaken);
     // Pasted text can bypass the key filter: a value that is not a whole number is refused
     // like a missing age.
-    if (!allDigits(c.age)) return plain(text::kDigitsOnly, I::Age);
+    if (!allDigits(c.age)) return plain(C::AgeNotNumber, text::kDigitsOnly);
     // Compared as a number without overflow: more than two significant digits is >= 100.
     QString digits = c.age;
     while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
     if (digits.size() <= 2 && digits.toInt() < 18)
-        return RegistrationRefusal{sv(text::kAgeTooLowTitle), sv(text::kAgeTooLow), 2000, I::None};
+        return RegistrationRefusal{C::AgeTooLow, u8(text::kAgeTooLowTitle), u8(text::kAgeTooLow)};
     return std::nullopt;
 }
 

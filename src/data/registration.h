@@ -8,24 +8,27 @@
 
 namespace zemtal::data {
 
-enum class RegistrationInput {
-    Code,
-    FirstName,
-    LastName,
-    Sex,
-    Age,
-    Marital,
-    Inpatient,
-    Group,
-    Education,
-    None
+// The check that refused a registration, in the order the save applies them.
+enum class RegistrationCheck {
+    CodeEmpty,
+    FirstNameEmpty,
+    LastNameEmpty,
+    SexEmpty,
+    AgeEmpty,
+    MaritalEmpty,
+    InpatientEmpty,
+    GroupEmpty,
+    EducationEmpty,
+    EducationTooLow,
+    CodeTaken,
+    AgeNotNumber,
+    AgeTooLow,
 };
 
 struct RegistrationRefusal {
+    RegistrationCheck check;
     QString title; // "پيام" unless the check has its own
     QString text;
-    int delayMs = 1000;                                // self-closing box delay
-    RegistrationInput focus = RegistrationInput::None; // input to focus; None: unchanged
 };
 
 // Every field filled, education not the first entry of its list, code not taken, age a

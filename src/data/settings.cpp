@@ -1,9 +1,13 @@
 #include "data/settings.h"
 
+#include <QDir>
+#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "data/datafolder.h"
 #include "data/internal.h"
+#include "data/recordset.h"
 
 namespace zemtal::data {
 
@@ -116,6 +120,33 @@ MainTheme loadMainTheme(const Store& store) {
     t.name = detail::text(q.value(0));
     t.address = detail::text(q.value(1));
     return t;
+}
+
+Result saveLogo(const Store& store, const QByteArray& jpeg) {
+    const QString path = store.folder().path(QString::fromLatin1(kLogoFile));
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly) && out.write(jpeg) == jpeg.size() && out.commit())
+        return Result::success();
+    return Result::failure(
+        QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
+}
+
+QString itemText(const Store& store, int item) {
+    RecordSet qus(store, DbFile::Main, QStringLiteral("QUS"));
+    if (qus.filter(QStringLiteral("ID"), QString::number(item)) && qus.hasCurrent())
+        return qus.get(QStringLiteral("MATN"));
+    return {};
+}
+
+Result saveItemText(const Store& store, int item, const QString& text) {
+    RecordSet qus(store, DbFile::Main, QStringLiteral("QUS"));
+    if (!qus.filter(QStringLiteral("ID"), QString::number(item)) || !qus.hasCurrent()) {
+        qus.clearFilter();
+        qus.add();
+        qus.set(QStringLiteral("ID"), QString::number(item));
+    }
+    qus.set(QStringLiteral("MATN"), text);
+    return qus.commit();
 }
 
 } // namespace zemtal::data

@@ -1,6 +1,8 @@
 #pragma once
 // The clinic settings: the single Theme row of the settings database, the show-logo flag
-// (Test.Ch2 of the auxiliary database) and the contact lines built from them.
+// (Test.Ch2 of the auxiliary database) and the contact lines built from them; the clinic
+// logo and the item texts the clinic may edit.
+#include <QByteArray>
 #include <QString>
 #include <array>
 
@@ -28,6 +30,15 @@ QString contactLines(const ClinicSettings& settings);
 // Test.Ch2: "1" shows the clinic logo.
 bool showLogo(const Store& store);
 Result setShowLogo(const Store& store, bool show);
+// Replaces the clinic logo (zemtal2logo.jpg in the data folder) with the JPEG bytes: written
+// under a temporary name and renamed when complete, so a failed write keeps the old logo.
+Result saveLogo(const Store& store, const QByteArray& jpeg);
+
+// The item texts of the answer entry (QUS: ID, MATN): the item's text, empty when the
+// item has no row.
+QString itemText(const Store& store, int item);
+// Writes the item's text, adding its row when the table has none.
+Result saveItemText(const Store& store, int item, const QString& text);
 
 // The main database's Theme row (Name, Adress), shown on the profile chart.
 struct MainTheme {

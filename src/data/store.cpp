@@ -155,22 +155,16 @@ QStringList Store::checkFiles() const {
         const QString path = filePath(f);
         QFileInfo info(path);
         if (!info.exists()) continue;
-        const QString name = QStringLiteral("zemtal2-check:%1").arg(path);
         QString problem;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(path);
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-            if (!info.isFile()) {
-                problem = QStringLiteral("is not a file");
-            } else if (!db.open()) {
-                problem = QStringLiteral("cannot be opened: %1").arg(db.lastError().text());
-            } else {
-                problem = detail::layoutProblem(db, f);
-                db.close();
-            }
+        if (!info.isFile()) {
+            problem = QStringLiteral("is not a file");
+        } else {
+            QString openError;
+            if (!detail::probeReadOnly(
+                    path, [f](QSqlDatabase& db) { return detail::layoutProblem(db, f); }, &problem,
+                    &openError))
+                problem = QStringLiteral("cannot be opened: %1").arg(openError);
         }
-        QSqlDatabase::removeDatabase(name);
         if (!problem.isEmpty())
             problems << QStringLiteral("The database file \"%1\" %2. The file was left as it is; "
                                        "restore it from a backup or move it away to start afresh.")

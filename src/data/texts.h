@@ -1,5 +1,5 @@
 #pragma once
-// The system's own fixed texts used by the data layer: the client value lists, the
+// The fixed texts used by the data layer: the client value lists, the
 // registration messages and the calendar names. Stored values are the texts themselves.
 #include <array>
 #include <string_view>

@@ -1,17 +1,14 @@
 #include "reports/chartlabels.h"
 
+#include "data/utf8.h"
 #include "reports/pagetexts.h"
 
 namespace zemtal::profile {
 
-namespace {
-QString sv(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-} // namespace
+namespace {} // namespace
 
 QString chartRowCode(int row) {
-    return sv(scaleAtChartRow(row).code);
+    return u8(scaleAtChartRow(row).code);
 }
 
 ChartLabels chartLabels(Lang lang) {
@@ -21,10 +18,10 @@ ChartLabels chartLabels(Lang lang) {
     // Names go by name slot: 1 ... PP in slots 0..21, then X, Y, Z.
     for (int slot = 0; slot < kChartRows; ++slot) {
         const Scale& s = scaleAtNameSlot(slot);
-        l.names[s.chartRow] = sv(scaleName(s, lang));
+        l.names[s.chartRow] = u8(scaleName(s, lang));
     }
     for (int slot = 0; slot < 5; ++slot) {
-        l.headings[slot] = sv(headingText(slot, lang));
+        l.headings[slot] = u8(headingText(slot, lang));
         l.headingGroups[slot] = headingGroup(slot);
     }
     l.brCaption = QString::fromUtf8(kCapBR);

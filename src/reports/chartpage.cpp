@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "data/utf8.h"
 #include "reports/pagepaint.h"
 #include "reports/pagetexts.h"
 #include "reports/profilegeometry.h"
@@ -37,19 +38,18 @@ constexpr double kMarkerTop = 1990;
 // The caption/value pairs of the header, flowing from the right edge leftwards.
 void paintHeader(QPainter& p, const ProfileInput& in, const QRectF& box) {
     using namespace text;
-    auto t = [](const char* s) { return QString::fromUtf8(s); };
     const std::array<std::array<std::pair<QString, QString>, 4>, 3> rows = {{
-        {{{t(kHdrCode), in.code},
-          {t(kHdrName), in.firstName + QLatin1Char(' ') + in.lastName},
-          {t(kHdrAge), in.age},
-          {t(kHdrSex), in.sex}}},
-        {{{t(kHdrMarital), in.marital},
-          {t(kHdrEducation), in.education},
-          {t(kHdrGroup), in.group},
-          {t(kHdrInpatient), in.admition}}},
-        {{{t(kHdrV), in.vCount},
-          {t(kHdrDate), in.date},
-          {t(kHdrUnanswered), in.unanswered},
+        {{{u8(kHdrCode), in.code},
+          {u8(kHdrName), in.firstName + QLatin1Char(' ') + in.lastName},
+          {u8(kHdrAge), in.age},
+          {u8(kHdrSex), in.sex}}},
+        {{{u8(kHdrMarital), in.marital},
+          {u8(kHdrEducation), in.education},
+          {u8(kHdrGroup), in.group},
+          {u8(kHdrInpatient), in.admition}}},
+        {{{u8(kHdrV), in.vCount},
+          {u8(kHdrDate), in.date},
+          {u8(kHdrUnanswered), in.unanswered},
           {QString(), QString()}}},
     }};
     const QFont captionFont = profileFont(9, true);

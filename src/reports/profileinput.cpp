@@ -1,40 +1,34 @@
 #include "reports/profileinput.h"
 
+#include "data/utf8.h"
 #include "reports/pagetexts.h"
 
 namespace zemtal::profile {
 
-namespace {
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-QString t(const char* s) {
-    return QString::fromUtf8(s);
-}
-} // namespace
+namespace {} // namespace
 
 ProfileInput profileInputFrom(const ScoreSheet& sheet, bool demo) {
     ProfileInput in;
-    in.values[0] = q(sheet[Field::TxtBRx]);
-    in.raw[0] = q(sheet[Field::Txtx]);
+    in.values[0] = u8(sheet[Field::TxtBRx]);
+    in.raw[0] = u8(sheet[Field::Txtx]);
     for (int row = 1; row < kChartRows; ++row) {
         // Chart rows 1..24 are worksheet positions 1..24 (Y, Z, 1 ... PP).
-        in.values[row] = q(sheet[finalField(row)]);
-        in.raw[row] = q(sheet[rawField(row)]);
+        in.values[row] = u8(sheet[finalField(row)]);
+        in.raw[row] = u8(sheet[rawField(row)]);
     }
-    in.vCount = q(sheet[finalField(0)]);
+    in.vCount = u8(sheet[finalField(0)]);
     const ClientFields& c = sheet.client;
-    in.code = q(c.code);
-    in.firstName = q(c.firstName);
-    in.lastName = q(c.lastName);
-    in.sex = q(c.sex);
-    in.age = q(c.age);
-    in.marital = q(c.marital);
-    in.education = q(c.education);
-    in.group = q(c.group);
-    in.admition = q(c.admition);
-    in.date = q(c.date);
-    in.unanswered = q(sheet.unanswered);
+    in.code = u8(c.code);
+    in.firstName = u8(c.firstName);
+    in.lastName = u8(c.lastName);
+    in.sex = u8(c.sex);
+    in.age = u8(c.age);
+    in.marital = u8(c.marital);
+    in.education = u8(c.education);
+    in.group = u8(c.group);
+    in.admition = u8(c.admition);
+    in.date = u8(c.date);
+    in.unanswered = u8(sheet.unanswered);
     in.demo = demo;
     in.summaryLine = clientSummaryLine(in);
     return in;
@@ -42,18 +36,18 @@ ProfileInput profileInputFrom(const ScoreSheet& sheet, bool demo) {
 
 QString clientSummaryLine(const ProfileInput& in) {
     using namespace text;
-    const QString sep = t(kSumSep);
-    return t(kSumCode) + in.code + sep + t(kSumFirst) + in.firstName + sep + t(kSumLast) + in.lastName + sep +
-           t(kSumSex) + in.sex + sep + t(kSumAge) + in.age + sep + t(kSumMarital) + in.marital + sep +
-           t(kSumEducation) + in.education;
+    const QString sep = u8(kSumSep);
+    return u8(kSumCode) + in.code + sep + u8(kSumFirst) + in.firstName + sep + u8(kSumLast) + in.lastName +
+           sep + u8(kSumSex) + in.sex + sep + u8(kSumAge) + in.age + sep + u8(kSumMarital) + in.marital +
+           sep + u8(kSumEducation) + in.education;
 }
 
 QString identityLine(const ProfileInput& in) {
     using namespace text;
-    const QString sep = t(kIdSep);
-    return t(kIdCode) + in.code + sep + t(kIdFirst) + in.firstName + sep + t(kIdLast) + in.lastName + sep +
-           t(kIdSex) + in.sex + sep + t(kIdAge) + in.age + sep + t(kIdMarital) + in.marital + sep +
-           t(kIdEducation) + in.education + sep + t(kIdInpatient) + in.admition;
+    const QString sep = u8(kIdSep);
+    return u8(kIdCode) + in.code + sep + u8(kIdFirst) + in.firstName + sep + u8(kIdLast) + in.lastName + sep +
+           u8(kIdSex) + in.sex + sep + u8(kIdAge) + in.age + sep + u8(kIdMarital) + in.marital + sep +
+           u8(kIdEducation) + in.education + sep + u8(kIdInpatient) + in.admition;
 }
 
 } // namespace zemtal::profile

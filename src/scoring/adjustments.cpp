@@ -11,10 +11,6 @@
 namespace zemtal {
 namespace {
 
-double value(const ScoreSheet& sheet, Field f) {
-    return leadingNumber(sheet[f]);
-}
-
 // Index of the inpatient status in its list, or -1 for any other text.
 int statusIndex(const std::string& status) {
     for (std::size_t i = 0; i < kInpatientStatuses.size(); ++i)
@@ -30,8 +26,8 @@ std::string atLeastZero(double v) {
 } // namespace
 
 void ApplyAnxietyDysthymiaAdjustment(ScoreSheet& sheet) {
-    const double d = value(sheet, Field::AFD);
-    const double a = value(sheet, Field::AFA);
+    const double d = numberIn(sheet, Field::AFD);
+    const double a = numberIn(sheet, Field::AFA);
     if (d < 85) {
         sheet[Field::DA2] = sheet[Field::AF2];
         sheet[Field::DA8b] = sheet[Field::AF8B];
@@ -65,32 +61,25 @@ void ApplyAnxietyDysthymiaAdjustment(ScoreSheet& sheet) {
     }
     const double lower = std::min<double>(share, cap);
     const double lowerC = std::min<double>(shareC, capC);
-    sheet[Field::DA2] = numberText(value(sheet, Field::AF2) - lower);
-    sheet[Field::DA8b] = numberText(value(sheet, Field::AF8B) - lower);
-    sheet[Field::DAC] = numberText(value(sheet, Field::AF12xC) - lowerC);
+    sheet[Field::DA2] = numberText(numberIn(sheet, Field::AF2) - lower);
+    sheet[Field::DA8b] = numberText(numberIn(sheet, Field::AF8B) - lower);
+    sheet[Field::DAC] = numberText(numberIn(sheet, Field::AF12xC) - lowerC);
 }
 
 void ApplyDesirabilityDebasementAdjustment(ScoreSheet& sheet) {
-    const double difference = value(sheet, Field::BRY) - value(sheet, Field::BRZ);
+    const double difference = numberIn(sheet, Field::BRY) - numberIn(sheet, Field::BRZ);
     // (Y - Z) / 10 rounded, ties to even; exact for whole numbers.
     double d;
     if (std::trunc(difference) == difference && std::fabs(difference) < 1e15) {
-        auto n = static_cast<long long>(difference);
-        long long q = n / 10, r = n % 10;
-        if (r < 0) {
-            r += 10;
-            q -= 1;
-        }
-        if (r > 5 || (r == 5 && q % 2 != 0)) ++q;
-        d = static_cast<double>(q);
+        d = static_cast<double>(roundTenths(static_cast<long long>(difference)));
     } else {
         d = roundHalfEven(difference / 10);
     }
-    sheet[Field::DDS] = atLeastZero(value(sheet, Field::AF12xS) + d);
-    sheet[Field::DDC] = atLeastZero(value(sheet, Field::DAC) + d);
-    sheet[Field::DDA] = atLeastZero(value(sheet, Field::AFA) + d);
-    sheet[Field::DDH] = atLeastZero(value(sheet, Field::AFH) + d);
-    sheet[Field::DDD] = atLeastZero(value(sheet, Field::AFD) + d);
+    sheet[Field::DDS] = atLeastZero(numberIn(sheet, Field::AF12xS) + d);
+    sheet[Field::DDC] = atLeastZero(numberIn(sheet, Field::DAC) + d);
+    sheet[Field::DDA] = atLeastZero(numberIn(sheet, Field::AFA) + d);
+    sheet[Field::DDH] = atLeastZero(numberIn(sheet, Field::AFH) + d);
+    sheet[Field::DDD] = atLeastZero(numberIn(sheet, Field::AFD) + d);
 }
 
 void ApplyDenialComplaintAdjustment(ScoreSheet& sheet) {
@@ -99,7 +88,7 @@ void ApplyDenialComplaintAdjustment(ScoreSheet& sheet) {
                                                     Field::BR5,  Field::BR6A, Field::BR6B, Field::BR7,
                                                     Field::BR8A, Field::BR8B};
     std::array<std::pair<double, int>, 10> ranked;
-    for (int i = 0; i < 10; ++i) ranked[i] = {value(sheet, kPersonality[i]), i};
+    for (int i = 0; i < 10; ++i) ranked[i] = {numberIn(sheet, kPersonality[i]), i};
     // Insertion sort: stable, and for ten values faster than a general sort.
     for (std::size_t i = 1; i < ranked.size(); ++i)
         for (std::size_t j = i; j > 0 && ranked[j].first < ranked[j - 1].first; --j)
@@ -109,8 +98,8 @@ void ApplyDenialComplaintAdjustment(ScoreSheet& sheet) {
     const double second = ranked[8].first;
     sheet[Field::TxtNone] = "2";
 
-    const double br4 = value(sheet, Field::BR4), br5 = value(sheet, Field::BR5),
-                 br7 = value(sheet, Field::BR7), br8b = value(sheet, Field::BR8B);
+    const double br4 = numberIn(sheet, Field::BR4), br5 = numberIn(sheet, Field::BR5),
+                 br7 = numberIn(sheet, Field::BR7), br8b = numberIn(sheet, Field::BR8B);
 
     struct Row {
         Field input, part1, part2;
@@ -126,14 +115,15 @@ void ApplyDenialComplaintAdjustment(ScoreSheet& sheet) {
     }};
 
     if (br4 == top || br5 == top || br7 == top || br7 == second) {
-        for (const Row& row : kRows) sheet[row.part1] = numberText(value(sheet, row.input) + row.denial);
+        for (const Row& row : kRows) sheet[row.part1] = numberText(numberIn(sheet, row.input) + row.denial);
         for (const Row& row : kRows) sheet[row.part2] = sheet[row.part1];
         sheet[Field::TxtNone] = "1";
     }
     if (br8b == top || br7 == top || br7 == second) {
         // The complaint correction discards any denial addition.
         for (const Row& row : kRows) sheet[row.part1] = sheet[row.input];
-        for (const Row& row : kRows) sheet[row.part2] = atLeastZero(value(sheet, row.part1) - row.complaint);
+        for (const Row& row : kRows)
+            sheet[row.part2] = atLeastZero(numberIn(sheet, row.part1) - row.complaint);
         sheet[Field::TxtNone] = "1";
     }
     if (sheet[Field::TxtNone] == "2") {
@@ -165,7 +155,7 @@ void ApplyInpatientAdjustment(ScoreSheet& sheet) {
     constexpr std::array<std::pair<Field, Field>, 3> kRows = {
         {{Field::AF12xSS, Field::AISS}, {Field::AF12xCC, Field::AICC}, {Field::AF12xPP, Field::AIPP}}};
     for (int i = 0; i < 3; ++i) {
-        sheet[kRows[i].second] = numberText(value(sheet, kRows[i].first) + amount[i]);
+        sheet[kRows[i].second] = numberText(numberIn(sheet, kRows[i].first) + amount[i]);
         sheet[finalField(22 + i)] = sheet[kRows[i].second];
     }
 }

@@ -10,10 +10,6 @@
 namespace zemtal {
 namespace {
 
-double value(const ScoreSheet& sheet, Field f) {
-    return leadingNumber(sheet[f]);
-}
-
 bool integral(double v) {
     return std::trunc(v) == v && std::fabs(v) < 1e15;
 }
@@ -25,18 +21,6 @@ std::string tenthsText(long long tenths) {
     std::string text = (tenths < 0 && whole == 0) ? "-0" : std::to_string(whole);
     if (tenth != 0) text += "." + std::to_string(tenth);
     return text;
-}
-
-// A number of tenths rounded to a whole number, ties to the even neighbour.
-long long roundTenths(long long tenths) {
-    long long q = tenths / 10;
-    long long r = tenths % 10;
-    if (r < 0) { // floor division
-        r += 10;
-        q -= 1;
-    }
-    if (r > 5 || (r == 5 && (q % 2 != 0))) ++q;
-    return q;
 }
 
 // Correction amounts by X: each band runs up to and including its upper bound.
@@ -90,7 +74,7 @@ Verdict verdictOfValue(double x) {
 
 // A corrected BR: the text is copied when the amount is 0, else BR + amount as a number.
 void correct(ScoreSheet& sheet, Field from, Field to, int amount) {
-    sheet[to] = amount == 0 ? sheet[from] : numberText(value(sheet, from) + amount);
+    sheet[to] = amount == 0 ? sheet[from] : numberText(numberIn(sheet, from) + amount);
 }
 
 constexpr std::array<std::pair<Field, Field>, 16> kFullScales = {{
@@ -155,7 +139,7 @@ void ConvertBR(ScoreSheet& sheet, const Inventory& inventory, MessageSink& sink)
     const PreparedInventory* prepared = inventory.prepared.get();
     for (int pos = 1; pos < kWorksheetScales; ++pos) {
         const BrTable& table = inventory.table(sex, pos);
-        const double raw = value(sheet, rawField(pos));
+        const double raw = numberIn(sheet, rawField(pos));
         TableOutcome out;
         const auto* cells = prepared ? &prepared->cells[static_cast<int>(sex)][pos] : nullptr;
         if (cells && raw >= 0 && raw < static_cast<double>(cells->size()) && std::trunc(raw) == raw) {
@@ -194,12 +178,12 @@ struct DisclosureWork {
 
 DisclosureWork disclosureWork(const ScoreSheet& sheet) {
     DisclosureWork work;
-    const double v = value(sheet, Field::MV);
-    const double g1 = value(sheet, Field::M4) + value(sheet, Field::M8A);
-    const double g2 = value(sheet, Field::M1) + value(sheet, Field::M2) + value(sheet, Field::M3) +
-                      value(sheet, Field::M8B);
-    const double g3 = value(sheet, Field::M5) + value(sheet, Field::M6A) + value(sheet, Field::M6B) +
-                      value(sheet, Field::M7);
+    const double v = numberIn(sheet, Field::MV);
+    const double g1 = numberIn(sheet, Field::M4) + numberIn(sheet, Field::M8A);
+    const double g2 = numberIn(sheet, Field::M1) + numberIn(sheet, Field::M2) + numberIn(sheet, Field::M3) +
+                      numberIn(sheet, Field::M8B);
+    const double g3 = numberIn(sheet, Field::M5) + numberIn(sheet, Field::M6A) + numberIn(sheet, Field::M6B) +
+                      numberIn(sheet, Field::M7);
     long long& x = work.x;
     auto& panel = work.panel;
     panel[0] = numberText(v);
@@ -241,7 +225,7 @@ void ComputeDisclosure(ScoreSheet& sheet, const Inventory& inventory) {
 }
 
 Verdict ApplyDisclosureAdjustment(ScoreSheet& sheet, MessageSink& sink) {
-    const double x = value(sheet, Field::Txtx);
+    const double x = numberIn(sheet, Field::Txtx);
     const Verdict verdict = verdictOfValue(x);
     if (verdict != Verdict::Valid) {
         const bool low = verdict == Verdict::InvalidLow;
@@ -257,7 +241,7 @@ Verdict ApplyDisclosureAdjustment(ScoreSheet& sheet, MessageSink& sink) {
 }
 
 void ApplyHalfDisclosureAdjustment(ScoreSheet& sheet, MessageSink& sink) {
-    const double x = value(sheet, Field::Txtx);
+    const double x = numberIn(sheet, Field::Txtx);
     if (verdictOfValue(x) != Verdict::Valid) {
         sink.show({MessageKind::Plain, kAppTitle, text::kReportInvalid});
         for (const auto& [from, to] : kHalfScales) sheet[to] = "0";

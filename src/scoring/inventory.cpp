@@ -19,11 +19,6 @@ namespace {
 constexpr std::size_t kMaxFileBytes = 16u * 1024u * 1024u;
 constexpr int kMaxRaw = 32767; // raw scores are 16-bit counters
 
-struct Refusal {
-    long long line = 0;
-    std::string reason;
-};
-
 bool validUtf8(std::string_view s) {
     std::size_t i = 0;
     const std::size_t n = s.size();
@@ -127,18 +122,15 @@ public:
         bool same = h.fields.size() == header.size();
         for (std::size_t k = 0; same && k < header.size(); ++k) same = h.fields[k] == header[k];
         if (!same) return fail(h.line, "wrong header, expected " + expected);
+        // Every data record has the header's columns.
+        for (std::size_t k = 1; k < records_.size(); ++k) {
+            if (records_[k].fields.size() != header.size())
+                return fail(records_[k].line, "expected " + std::to_string(header.size()) +
+                                                  " columns, found " +
+                                                  std::to_string(records_[k].fields.size()));
+        }
         lastLine_ = records_.back().line;
         return true;
-    }
-
-    // Data records (after the header), with the column count checked.
-    std::optional<Refusal> checkColumns(std::size_t columns) const {
-        for (std::size_t k = 1; k < records_.size(); ++k) {
-            if (records_[k].fields.size() != columns)
-                return Refusal{records_[k].line, "expected " + std::to_string(columns) + " columns, found " +
-                                                     std::to_string(records_[k].fields.size())};
-        }
-        return std::nullopt;
     }
 
     const std::vector<CsvRecord>& records() const { return records_; }
@@ -174,11 +166,6 @@ private:
 bool loadKey(const std::filesystem::path& dir, Inventory& inv, std::string& error) {
     CsvFile file(dir, "item_key.csv");
     if (!file.load({"scale", "item", "keyed", "weight"})) {
-        error = file.error();
-        return false;
-    }
-    if (auto bad = file.checkColumns(4)) {
-        file.fail(bad->line, bad->reason);
         error = file.error();
         return false;
     }
@@ -234,7 +221,6 @@ bool loadTables(const std::filesystem::path& dir, Inventory& inv, std::string& e
         error = file.error();
         return false;
     };
-    if (auto bad = file.checkColumns(7)) return refuse(bad->line, bad->reason);
 
     std::array<std::array<bool, 25>, 2> hasCeiling{};
     std::array<std::array<long long, 25>, 2> firstLine{};
@@ -313,7 +299,6 @@ bool loadDisclosure(const std::filesystem::path& dir, Inventory& inv, std::strin
         error = file.error();
         return false;
     };
-    if (auto bad = file.checkColumns(3)) return refuse(bad->line, bad->reason);
     const auto& recs = file.records();
     for (std::size_t k = 1; k < recs.size(); ++k) {
         const CsvRecord& r = recs[k];

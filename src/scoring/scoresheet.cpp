@@ -109,4 +109,19 @@ double roundHalfEven(double value) {
     return std::fmod(low, 2.0) == 0.0 ? low : low + 1;
 }
 
+long long roundTenths(long long tenths) {
+    long long q = tenths / 10;
+    long long r = tenths % 10;
+    if (r < 0) { // floor division
+        r += 10;
+        q -= 1;
+    }
+    if (r > 5 || (r == 5 && (q % 2 != 0))) ++q;
+    return q;
+}
+
+double numberIn(const ScoreSheet& sheet, Field field) {
+    return leadingNumber(sheet[field]);
+}
+
 } // namespace zemtal

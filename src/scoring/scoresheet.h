@@ -1,7 +1,7 @@
 #pragma once
 // The score sheet: one client's answers and every intermediate and final value of the
-// scoring chain, all as text, each field under the system's own name. An empty text
-// means "not computed yet" and reads as 0.
+// scoring chain, all as text, each field under the name the windows, the database and the
+// reports use. An empty text means "not computed yet" and reads as 0.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -14,23 +14,27 @@ namespace zemtal {
 // final row, then the working fields.
 #define ZEMTAL_SHEET_FIELDS(F)                                                                                                     \
     F(MV, "MV")                                                                                                                    \
-    F(MY, "MY") F(MZ, "MZ") F(M1, "M1") F(M2, "M2") F(M3, "M3") F(M4, "M4") F(M5, "M5") F(M6A, "M6A") F(                           \
-        M6B, "M6B") F(M7, "M7") F(M8A, "M8A") F(M8B, "M8B") F(MS, "MS") F(MC, "MC") F(MP, "MP") F(MA, "MA")                        \
-        F(MH, "MH") F(MN, "MN") F(MD, "MD") F(MB, "MB") F(MT, "MT") F(MSS, "MSS") F(MCC, "MCC") F(                                 \
-            MPP, "MPP") F(BRY, "BRY") F(BRZ, "BRZ") F(BR1, "BR1") F(BR2, "BR2") F(BR3, "BR3") F(BR4, "BR4")                        \
-            F(BR5, "BR5") F(BR6A, "BR6A") F(BR6B, "BR6B") F(BR7, "BR7") F(BR8A, "BR8A") F(BR8B, "BR8B") F(                         \
-                BRs, "BRs") F(BRc, "BRc") F(BRp, "BRp") F(BRa, "BRa") F(BRh, "BRh") F(brn, "brn") F(BRd, "BRd") F(BRb, "BRb")      \
+    F(MY, "MY")                                                                                                                    \
+    F(MZ, "MZ") F(M1, "M1") F(M2, "M2") F(M3, "M3") F(M4, "M4") F(M5, "M5") F(M6A, "M6A") F(M6B, "M6B") F(                         \
+        M7, "M7") F(M8A, "M8A") F(M8B, "M8B") F(MS, "MS") F(MC, "MC") F(MP, "MP") F(MA, "MA") F(MH, "MH")                          \
+        F(MN, "MN") F(MD, "MD") F(MB, "MB") F(MT, "MT") F(MSS, "MSS") F(MCC, "MCC") F(MPP, "MPP") F(                               \
+            BRY, "BRY") F(BRZ, "BRZ") F(BR1, "BR1") F(BR2, "BR2") F(BR3, "BR3") F(BR4, "BR4") F(BR5, "BR5")                        \
+            F(BR6A, "BR6A") F(BR6B, "BR6B") F(BR7, "BR7") F(BR8A, "BR8A") F(BR8B, "BR8B") F(BRs, "BRs") F(                         \
+                BRc, "BRc") F(BRp, "BRp") F(BRa, "BRa") F(BRh, "BRh") F(brn, "brn") F(BRd, "BRd") F(BRb, "BRb")                    \
                 F(BRt, "BRt") F(BRss, "BRss") F(BRcc, "BRcc") F(BRpp, "BRpp") F(Txtx, "Txtx") F(TxtBRx, "TxtBRx") F(AF1, "AF1") F( \
                     AF2, "AF2") F(AF3, "AF3")                                                                                      \
                     F(AF4, "AF4") F(                                                                                               \
                         AF5,                                                                                                       \
                         "AF5") F(AF6A,                                                                                             \
                                  "AF6A") F(AF6B, "AF6B")                                                                           \
-                        F(AF7, "AF7") F(AF8A, "AF8A") F(AF8B, "AF8B") F(AFA, "AFA") F(AFH, "AFH") F(AFN, "AFN") F(                 \
-                            AFD, "AFD") F(AFB, "AFB")                                                                              \
-                            F(AFT, "AFT") F(AF12xS, "AF12xS") F(AF12xC, "AF12xC") F(AF12xP, "AF12xP") F(                           \
-                                AF12xSS, "AF12xSS") F(AF12xCC, "AF12xCC")                                                          \
-                                F(AF12xPP, "AF12xPP") F(                                                                           \
+                        F(AF7, "AF7") F(AF8A, "AF8A") F(AF8B, "AF8B") F(AFA, "AFA") F(AFH, "AFH") F(                               \
+                            AFN, "AFN") F(AFD, "AFD")                                                                              \
+                            F(AFB, "AFB") F(                                                                                       \
+                                AFT,                                                                                               \
+                                "AFT") F(AF12xS,                                                                                   \
+                                         "AF12xS") F(AF12xC,                                                                       \
+                                                     "AF12xC") F(AF12xP, "AF12xP")                                                 \
+                                F(AF12xSS, "AF12xSS") F(AF12xCC, "AF12xCC") F(AF12xPP, "AF12xPP") F(                               \
                                     DA2,                                                                                           \
                                     "DA2") F(DA8b,                                                                                 \
                                              "DA8b") F(DAC, "DAC")                                                                 \
@@ -69,13 +73,13 @@ namespace zemtal {
                                                                         F(BRNN11, "BRNN(11)") F(BRNN12, "BRNN(12)") F(             \
                                                                             BRNN13,                                                \
                                                                             "BRNN(13)") F(BRNN14, "BRNN(14)")                      \
-                                                                            F(BRNN15, "BRNN(15)") F(                               \
-                                                                                BRNN16,                                            \
-                                                                                "BRNN(16)") F(BRNN17, "BRNN(17)")                  \
-                                                                                F(BRNN18, "BRNN(18)") F(BRNN19, "BRNN(19)") F(     \
-                                                                                    BRNN20,                                        \
-                                                                                    "BRNN(20)") F(BRNN21, "BRNN(21)")              \
-                                                                                    F(BRNN22, "BRNN(22)") F(BRNN23, "BRNN(23)") F( \
+                                                                            F(BRNN15, "BRNN(15)") F(BRNN16, "BRNN(16)") F(         \
+                                                                                BRNN17,                                            \
+                                                                                "BRNN(17)") F(BRNN18, "BRNN(18)")                  \
+                                                                                F(BRNN19, "BRNN(19)") F(BRNN20, "BRNN(20)") F(     \
+                                                                                    BRNN21,                                        \
+                                                                                    "BRNN(21)") F(BRNN22, "BRNN(22)")              \
+                                                                                    F(BRNN23, "BRNN(23)") F(                       \
                                                                                         BRNN24,                                    \
                                                                                         "BRNN(24)") F(TxtDa0, "TxtDa(0)")          \
                                                                                         F(TxtDa1, "TxtDa(1)") F(                   \
@@ -178,9 +182,14 @@ private:
 double leadingNumber(std::string_view text);
 // A number as plain decimal text: "-7", "12", "3.75".
 std::string numberText(double value);
-// VB-style: a blank before a non-negative number (" 146"), the minus sign otherwise.
+// A blank before a non-negative number (" 146"), the minus sign before a negative one.
 std::string blankNumberText(double value);
 // To the nearest whole number, ties to the even neighbour.
 double roundHalfEven(double value);
+// A number of tenths rounded to a whole number, ties to the even neighbour: exact where
+// roundHalfEven(tenths / 10.0) would meet binary fractions.
+long long roundTenths(long long tenths);
+// The field's text read by the leading-number rule.
+double numberIn(const ScoreSheet& sheet, Field field);
 
 } // namespace zemtal

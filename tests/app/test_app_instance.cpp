@@ -14,7 +14,7 @@
 
 using namespace zemtal;
 using namespace zemtal::ui;
-using namespace zemtal::ui::testing;
+using namespace zemtal::testing;
 
 class InstanceTest : public QObject {
     Q_OBJECT

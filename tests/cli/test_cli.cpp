@@ -14,16 +14,13 @@
 
 #include <string>
 
+#include "data/utf8.h"
 #include "scoring/catalogue.h"
 #include "scoring/engine.h"
 
 using namespace zemtal;
 
 namespace {
-
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 const QString kDemo = QStringLiteral(ZEMTAL2_SOURCE_DIR "/inventory/demo");
 
@@ -123,7 +120,7 @@ QString verdictName(Verdict v) {
 }
 
 QString status(int i) {
-    return q(kInpatientStatuses[i]);
+    return u8(kInpatientStatuses[i]);
 }
 
 // A folder holding a copy of the demo's scoring files.
@@ -158,34 +155,35 @@ private slots:
         QTest::addColumn<QString>("inpatient");
         QTest::addColumn<QString>("answers");
         QTest::addColumn<QString>("verdict");
-        QTest::newRow("sample man, texts") << q(kSexMale) << status(0) << q(kSexMale) << status(0) << "sample"
-                                           << "valid";
+        QTest::newRow("sample man, texts")
+            << u8(kSexMale) << status(0) << u8(kSexMale) << status(0) << "sample"
+            << "valid";
         QTest::newRow("sample man, M and 0") << "M"
-                                             << "0" << q(kSexMale) << status(0) << "sample"
+                                             << "0" << u8(kSexMale) << status(0) << "sample"
                                              << "valid";
         QTest::newRow("woman, F and 1") << "F"
-                                        << "1" << q(kSexFemale) << status(1) << "sample"
+                                        << "1" << u8(kSexFemale) << status(1) << "sample"
                                         << "valid";
         QTest::newRow("status 2 by position") << "M"
-                                              << "2" << q(kSexMale) << status(2) << "sample"
+                                              << "2" << u8(kSexMale) << status(2) << "sample"
                                               << "valid";
         QTest::newRow("status 3 by position") << "F"
-                                              << "3" << q(kSexFemale) << status(3) << "high-D"
+                                              << "3" << u8(kSexFemale) << status(3) << "high-D"
                                               << "invalid-high";
         QTest::newRow("status 4 by position") << "M"
-                                              << "4" << q(kSexMale) << status(4) << "sample"
+                                              << "4" << u8(kSexMale) << status(4) << "sample"
                                               << "valid";
         QTest::newRow("unanswered items") << "M"
-                                          << "0" << q(kSexMale) << status(0) << "gaps"
+                                          << "0" << u8(kSexMale) << status(0) << "gaps"
                                           << "valid";
         QTest::newRow("all false") << "F"
-                                   << "0" << q(kSexFemale) << status(0) << "all-false"
+                                   << "0" << u8(kSexFemale) << status(0) << "all-false"
                                    << "valid";
         QTest::newRow("nothing answered: invalid-low") << "F"
-                                                       << "0" << q(kSexFemale) << status(0) << "none"
+                                                       << "0" << u8(kSexFemale) << status(0) << "none"
                                                        << "invalid-low";
         QTest::newRow("all true: invalid-high") << "M"
-                                                << "1" << q(kSexMale) << status(1) << "all-true"
+                                                << "1" << u8(kSexMale) << status(1) << "all-true"
                                                 << "invalid-high";
         QTest::newRow("empty sex") << ""
                                    << "0"
@@ -217,21 +215,21 @@ private slots:
         QCOMPARE(fields.size(), kFieldCount + 1 + kItems); // + Lblbi and Txt(1) ... Txt(175)
         for (int i = 0; i < kFieldCount; ++i) {
             const Field f = static_cast<Field>(i);
-            const QString name = q(fieldName(f));
+            const QString name = u8(fieldName(f));
             QVERIFY2(fields.contains(name), qPrintable("missing field " + name));
             QVERIFY2(fields.value(name).isString(), qPrintable(name + " is not a string"));
-            QCOMPARE(fields.value(name).toString(), q(expected.sheet[f]));
+            QCOMPARE(fields.value(name).toString(), u8(expected.sheet[f]));
         }
-        QCOMPARE(fields.value("Lblbi").toString(), q(expected.sheet.unanswered));
+        QCOMPARE(fields.value("Lblbi").toString(), u8(expected.sheet.unanswered));
         for (int n = 1; n <= kItems; ++n)
-            QCOMPARE(fields.value(QString("Txt(%1)").arg(n)).toString(), q(expected.sheet.answer(n)));
+            QCOMPARE(fields.value(QString("Txt(%1)").arg(n)).toString(), u8(expected.sheet.answer(n)));
 
         const QJsonArray messages = out.value("messages").toArray();
         QCOMPARE(messages.size(), qsizetype(expected.messages.messages.size()));
         for (int i = 0; i < messages.size(); ++i) {
             const QJsonObject m = messages[i].toObject();
-            QCOMPARE(m.value("title").toString(), q(expected.messages.messages[i].title));
-            QCOMPARE(m.value("text").toString(), q(expected.messages.messages[i].text));
+            QCOMPARE(m.value("title").toString(), u8(expected.messages.messages[i].title));
+            QCOMPARE(m.value("text").toString(), u8(expected.messages.messages[i].text));
         }
         QCOMPARE(out.value("verdict").toString(), verdict);
         QCOMPARE(out.value("verdict").toString(), verdictName(expected.result.verdict));
@@ -248,14 +246,14 @@ private slots:
         QCOMPARE(m.size(), 4);
         auto title = [&](int i) { return m[i].toObject().value("title").toString(); };
         auto text = [&](int i) { return m[i].toObject().value("text").toString(); };
-        QCOMPARE(title(0), q(kMessageTitle));
-        QCOMPARE(text(0), q(text::kUnansweredHead) + "\r\n\r\n 5   10  ");
-        QCOMPARE(title(1), q(kMessageTitle));
-        QCOMPARE(text(1), q(text::kSexMissing));
-        QCOMPARE(title(2), q(text::kInvalidHighTitle));
-        QCOMPARE(text(2), q(text::kReportInvalid));
+        QCOMPARE(title(0), u8(kMessageTitle));
+        QCOMPARE(text(0), u8(text::kUnansweredHead) + "\r\n\r\n 5   10  ");
+        QCOMPARE(title(1), u8(kMessageTitle));
+        QCOMPARE(text(1), u8(text::kSexMissing));
+        QCOMPARE(title(2), u8(text::kInvalidHighTitle));
+        QCOMPARE(text(2), u8(text::kReportInvalid));
         QCOMPARE(title(3), QString("ZEMTAL-II"));
-        QCOMPARE(text(3), q(text::kReportInvalid));
+        QCOMPARE(text(3), u8(text::kReportInvalid));
         QCOMPARE(parseObject(run.out).value("fields").toObject().value("Lblbi").toString(), QString("2"));
     }
 
@@ -268,8 +266,8 @@ private slots:
         QVERIFY2(!out.contains("fields"), "a refused client was scored");
         const QJsonArray m = out.value("messages").toArray();
         QCOMPARE(m.size(), 1);
-        QCOMPARE(m[0].toObject().value("title").toString(), q(kMessageTitle));
-        QCOMPARE(m[0].toObject().value("text").toString(), q(text::kInpatientMissing));
+        QCOMPARE(m[0].toObject().value("title").toString(), u8(kMessageTitle));
+        QCOMPARE(m[0].toObject().value("text").toString(), u8(text::kInpatientMissing));
     }
 
     void scoreRejectsWhatIsNotAClient_data() {
@@ -330,7 +328,7 @@ private slots:
         const QJsonObject refused = parseObject(lines[1]);
         QCOMPARE(refused.value("refused").toBool(), true);
         QCOMPARE(refused.value("messages").toArray()[0].toObject().value("text").toString(),
-                 q(text::kInpatientMissing));
+                 u8(text::kInpatientMissing));
         QVERIFY(parseObject(lines[2]).value("error").toString().contains("not JSON"));
         QVERIFY(parseObject(lines[3]).value("error").toString().contains("missing key \"inpatient\""));
 
@@ -358,15 +356,15 @@ private slots:
         QTemporaryDir tmp;
         const QStringList sample = demoAnswers();
         QStringList lines{batchHeader()};
-        lines << batchRow("A1", "M", "0", sample)                               // line 2
-              << batchRow("\"B,2\"", "F", "1", answersFor("gaps"))              // line 3
-              << batchRow("C3", "M", "0", sample.mid(0, 174))                   // line 4
-              << batchRow("", "M", "0", sample)                                 // line 5
-              << batchRow("E5", "M", "", sample)                                // line 6
-              << batchRow("F6", q(kSexFemale), status(3), answersFor("high-D")) // line 7
-              << batchRow("G7", "M", "0", sample) + ",extra"                    // line 8
-              << batchRow("\"H\n8\"", "M", "0", sample)                         // lines 9-10
-              << batchRow("I9", "M", "", sample);                               // line 11
+        lines << batchRow("A1", "M", "0", sample)                                // line 2
+              << batchRow("\"B,2\"", "F", "1", answersFor("gaps"))               // line 3
+              << batchRow("C3", "M", "0", sample.mid(0, 174))                    // line 4
+              << batchRow("", "M", "0", sample)                                  // line 5
+              << batchRow("E5", "M", "", sample)                                 // line 6
+              << batchRow("F6", u8(kSexFemale), status(3), answersFor("high-D")) // line 7
+              << batchRow("G7", "M", "0", sample) + ",extra"                     // line 8
+              << batchRow("\"H\n8\"", "M", "0", sample)                          // lines 9-10
+              << batchRow("I9", "M", "", sample);                                // line 11
         QFile in(tmp.path() + "/in.csv");
         QVERIFY(in.open(QIODevice::WriteOnly));
         in.write(lines.join("\r\n").toUtf8() + "\r\n");
@@ -400,7 +398,7 @@ private slots:
         const Expect expected[] = {
             {"A1", clientJson("M", "0", sample)},
             {"\"B,2\"", clientJson("F", "1", answersFor("gaps"))},
-            {"F6", clientJson(q(kSexFemale), status(3), answersFor("high-D"))},
+            {"F6", clientJson(u8(kSexFemale), status(3), answersFor("high-D"))},
         };
         for (int i = 0; i < 3; ++i) {
             const Run single = runCli({"score", "--inventory", kDemo}, expected[i].client);
@@ -410,7 +408,7 @@ private slots:
                              f.value("Lblbi").toString(), f.value("Txtx").toString().remove(' '),
                              f.value("TxtBRx").toString()};
             for (int k = 0; k < kWorksheetScales; ++k)
-                want << f.value(q(fieldName(finalField(k)))).toString();
+                want << f.value(u8(fieldName(finalField(k)))).toString();
             QCOMPARE(QString::fromUtf8(rows[i + 1]), want.join(","));
         }
     }

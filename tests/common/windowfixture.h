@@ -1,77 +1,17 @@
 #pragma once
 // A seeded data folder in a temporary directory with a store on it, clients registered
 // with chosen answers, and the message facade in scripted mode.
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QTest>
 #include <memory>
 
-#include "data/clients.h"
-#include "data/datafolder.h"
-#include "data/store.h"
+#include "common/fixtures.h"
 #include "gui/common/dialogs.h"
 
 namespace zemtal::testing {
 
-inline QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
-inline QString sv(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-inline QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-// Answer patterns of the fixtures.
-enum class Pattern { Sample, AllTrue, AllFalse, Mixed, MixedOther, None };
-
-inline data::AnswerSheet answersFor(Pattern p) {
-    data::AnswerSheet a;
-    switch (p) {
-    case Pattern::Sample: {
-        QFile f(QStringLiteral(ZEMTAL2_TEST_DEMO_DIR "/sample-client.json"));
-        if (!f.open(QIODevice::ReadOnly)) qFatal("sample-client.json not readable");
-        const QJsonArray items = QJsonDocument::fromJson(f.readAll()).object().value("answers").toArray();
-        for (int i = 0; i < data::kItemCount; ++i) a[i] = items.at(i).toString();
-        break;
-    }
-    case Pattern::AllTrue:
-        a.fill(QStringLiteral("1"));
-        break;
-    case Pattern::AllFalse:
-        a.fill(QStringLiteral("2"));
-        break;
-    case Pattern::Mixed:
-    case Pattern::MixedOther: {
-        // A fixed pseudo-random sheet with some items unanswered.
-        quint32 x = p == Pattern::Mixed ? 12345u : 987u;
-        for (int i = 0; i < data::kItemCount; ++i) {
-            x = x * 1103515245u + 12345u;
-            const int r = (x >> 16) % 9;
-            a[i] = r == 0 ? QString() : (r % 2 ? QStringLiteral("1") : QStringLiteral("2"));
-        }
-        break;
-    }
-    case Pattern::None:
-        break;
-    }
-    return a;
-}
-
-struct WindowFixture {
-    QTemporaryDir temp;
-    QString root;
+struct WindowFixture : SeededDataFolder {
     std::unique_ptr<data::Store> store;
 
-    WindowFixture() : root(temp.path() + QStringLiteral("/data")) {
-        const data::SeedReport r =
-            data::seedDataFolder(data::DataFolder(root), QStringLiteral(ZEMTAL2_TEST_DEMO_DIR));
-        if (!r.ok()) qFatal("seeding failed: %s", qPrintable(r.problems.join('\n')));
+    WindowFixture() {
         store = std::make_unique<data::Store>(data::DataFolder(root));
         ui::Dialogs::setScripted(true);
         ui::Dialogs::clearRecorded();
@@ -105,10 +45,7 @@ struct WindowFixture {
     }
 
     // Direct SQL on the main database: fixtures only (failing triggers, raw rows).
-    void exec(const QString& sql) {
-        QSqlQuery query(store->database(data::DbFile::Main));
-        if (!query.exec(sql)) qFatal("fixture SQL failed: %s", qPrintable(sql));
-    }
+    void exec(const QString& sql) { execSql(store->database(data::DbFile::Main), sql); }
     QString value(const QString& table, const QString& field, const QString& code) {
         QSqlQuery query(store->database(data::DbFile::Main));
         query.prepare(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"Code\" = ?").arg(field, table));

@@ -6,12 +6,14 @@
 #include <QThread>
 #include <QtTest>
 
-#include "common/datafixture.h"
+#include "common/fixtures.h"
 #include "data/recordset.h"
 #include "data/registration.h"
 
 using namespace zemtal::data;
-using namespace zemtal::data::testing;
+using namespace zemtal::testing;
+
+Q_DECLARE_METATYPE(RegistrationCheck)
 
 class TestClients : public QObject {
     Q_OBJECT
@@ -322,56 +324,61 @@ void TestClients::registrationChecks_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("delay");
+    QTest::addColumn<RegistrationCheck>("check");
     const QString taken = "1";
-    QTest::newRow("all filled") << QString() << QString() << QString() << 0;
+    QTest::newRow("all filled") << QString() << QString() << QString()
+                                << RegistrationCheck::CodeEmpty; // no refusal
     QTest::newRow("code empty") << "code"
-                                << "" << sv(text::kCodeEmpty) << 1000;
+                                << "" << u8(text::kCodeEmpty) << RegistrationCheck::CodeEmpty;
     QTest::newRow("first name empty") << "firstName"
-                                      << "" << sv(text::kFirstNameEmpty) << 1000;
+                                      << "" << u8(text::kFirstNameEmpty) << RegistrationCheck::FirstNameEmpty;
     QTest::newRow("last name empty") << "lastName"
-                                     << "" << sv(text::kLastNameEmpty) << 1000;
+                                     << "" << u8(text::kLastNameEmpty) << RegistrationCheck::LastNameEmpty;
     QTest::newRow("sex empty") << "sex"
-                               << "" << sv(text::kSexEmpty) << 1000;
+                               << "" << u8(text::kSexEmpty) << RegistrationCheck::SexEmpty;
     QTest::newRow("age empty") << "age"
-                               << "" << sv(text::kAgeEmpty) << 1000;
+                               << "" << u8(text::kAgeEmpty) << RegistrationCheck::AgeEmpty;
     QTest::newRow("marital empty") << "marital"
-                                   << "" << sv(text::kMaritalEmpty) << 1000;
+                                   << "" << u8(text::kMaritalEmpty) << RegistrationCheck::MaritalEmpty;
     QTest::newRow("inpatient empty") << "admition"
-                                     << "" << sv(text::kInpatientEmpty) << 1000;
+                                     << "" << u8(text::kInpatientEmpty) << RegistrationCheck::InpatientEmpty;
     QTest::newRow("group empty") << "group"
-                                 << "" << sv(text::kGroupEmpty) << 1000;
+                                 << "" << u8(text::kGroupEmpty) << RegistrationCheck::GroupEmpty;
     QTest::newRow("education empty") << "education"
-                                     << "" << sv(text::kEducationEmpty) << 1000;
-    QTest::newRow("education first entry")
-        << "education" << sv(kEducations[0]) << sv(text::kEducationTooLow) << 2000;
-    QTest::newRow("education second entry") << "education" << sv(kEducations[1]) << QString() << 0;
-    QTest::newRow("code taken") << "code" << taken << sv(text::kCodeTaken) << 1000;
+                                     << "" << u8(text::kEducationEmpty) << RegistrationCheck::EducationEmpty;
+    QTest::newRow("education first entry") << "education" << u8(kEducations[0]) << u8(text::kEducationTooLow)
+                                           << RegistrationCheck::EducationTooLow;
+    QTest::newRow("education second entry")
+        << "education" << u8(kEducations[1]) << QString() << RegistrationCheck::CodeEmpty; // no refusal
+    QTest::newRow("code taken") << "code" << taken << u8(text::kCodeTaken) << RegistrationCheck::CodeTaken;
     QTest::newRow("age 18") << "age"
-                            << "18" << QString() << 0;
+                            << "18" << QString() << RegistrationCheck::CodeEmpty; // no refusal
     QTest::newRow("age 017") << "age"
-                             << "017" << sv(text::kAgeTooLow) << 2000;
+                             << "017" << u8(text::kAgeTooLow) << RegistrationCheck::AgeTooLow;
     QTest::newRow("age 17") << "age"
-                            << "17" << sv(text::kAgeTooLow) << 2000;
+                            << "17" << u8(text::kAgeTooLow) << RegistrationCheck::AgeTooLow;
     QTest::newRow("age 0") << "age"
-                           << "0" << sv(text::kAgeTooLow) << 2000;
+                           << "0" << u8(text::kAgeTooLow) << RegistrationCheck::AgeTooLow;
     QTest::newRow("age huge") << "age"
-                              << "99999999999999999999" << QString() << 0;
+                              << "99999999999999999999" << QString()
+                              << RegistrationCheck::CodeEmpty; // no refusal
     QTest::newRow("age pasted text") << "age"
-                                     << "2a" << sv(text::kDigitsOnly) << 1000;
+                                     << "2a" << u8(text::kDigitsOnly) << RegistrationCheck::AgeNotNumber;
     QTest::newRow("age negative") << "age"
-                                  << "-30" << sv(text::kDigitsOnly) << 1000;
-    QTest::newRow("every field empty: only the code") << "*all*"
-                                                      << "" << sv(text::kCodeEmpty) << 1000;
-    QTest::newRow("taken code with age 17: the duplicate") << "*taken17*"
-                                                           << "" << sv(text::kCodeTaken) << 1000;
+                                  << "-30" << u8(text::kDigitsOnly) << RegistrationCheck::AgeNotNumber;
+    QTest::newRow("every field empty: only the code")
+        << "*all*"
+        << "" << u8(text::kCodeEmpty) << RegistrationCheck::CodeEmpty;
+    QTest::newRow("taken code with age 17: the duplicate")
+        << "*taken17*"
+        << "" << u8(text::kCodeTaken) << RegistrationCheck::CodeTaken;
 }
 
 void TestClients::registrationChecks() {
     QFETCH(QString, field);
     QFETCH(QString, value);
     QFETCH(QString, text);
-    QFETCH(int, delay);
+    QFETCH(RegistrationCheck, check);
     SeededFolder f;
     Clients clients(f.store);
     QVERIFY(clients.create(sampleClient("1")).ok);
@@ -400,10 +407,10 @@ void TestClients::registrationChecks() {
     }
     QVERIFY(refusal);
     QCOMPARE(refusal->text, text);
-    QCOMPARE(refusal->delayMs, delay);
-    const QString title = text == sv(text::kAgeTooLow)         ? sv(text::kAgeTooLowTitle)
-                          : text == sv(text::kEducationTooLow) ? sv(text::kEducationTooLowTitle)
-                                                               : sv(text::kMessageTitle);
+    QCOMPARE(refusal->check, check);
+    const QString title = text == u8(text::kAgeTooLow)         ? u8(text::kAgeTooLowTitle)
+                          : text == u8(text::kEducationTooLow) ? u8(text::kEducationTooLowTitle)
+                                                               : u8(text::kMessageTitle);
     QCOMPARE(refusal->title, title);
 }
 

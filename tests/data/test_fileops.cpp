@@ -8,25 +8,14 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include "common/datafixture.h"
+#include "common/fixtures.h"
 #include "data/fileops.h"
 #include "data/recordset.h"
 
 using namespace zemtal::data;
-using namespace zemtal::data::testing;
+using namespace zemtal::testing;
 
 namespace {
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 // A SQLite file built with the given statements.
 void makeDatabase(const QString& path, const QStringList& statements) {

@@ -5,13 +5,11 @@
 
 #include "data/persiancalendar.h"
 #include "data/texts.h"
+#include "data/utf8.h"
 
 using namespace zemtal::data;
+using zemtal::u8;
 namespace M7 = zemtal::data::PersianCalendar;
-
-static QString sv(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 class TestPersianCalendar : public QObject {
     Q_OBJECT
@@ -71,8 +69,8 @@ void TestPersianCalendar::forms_data() {
     QTest::addColumn<QDate>("gregorian");
     QTest::addColumn<int>("form");
     QTest::addColumn<QString>("expected");
-    const QString mordad = sv(text::kMonthNames[4]);
-    const QString tuesday = sv(text::kWeekdayNames[2]);
+    const QString mordad = u8(text::kMonthNames[4]);
+    const QString tuesday = u8(text::kWeekdayNames[2]);
     QTest::newRow("form 0") << QDate(2020, 7, 28) << 0 << QString("1399/05/07");
     QTest::newRow("form 1") << QDate(2020, 7, 28) << 1 << "7 " + mordad + " 1399";
     QTest::newRow("form 2") << QDate(2020, 7, 28) << 2 << tuesday + " 1399/5/7";
@@ -81,9 +79,9 @@ void TestPersianCalendar::forms_data() {
     QTest::newRow("form 0 epoch") << QDate(1953, 3, 21) << 0 << QString("1332/01/01");
     QTest::newRow("form 0 two-digit month and day") << QDate(2021, 3, 20) << 0 << QString("1399/12/30");
     QTest::newRow("form 3 Sunday") << QDate(2020, 7, 26) << 3
-                                   << sv(text::kWeekdayNames[0]) + " 5 " + mordad + " 1399";
-    QTest::newRow("form 2 Saturday") << QDate(2020, 8, 1) << 2 << sv(text::kWeekdayNames[6]) + " 1399/5/11";
-    QTest::newRow("form 1 Esfand") << QDate(2021, 3, 20) << 1 << "30 " + sv(text::kMonthNames[11]) + " 1399";
+                                   << u8(text::kWeekdayNames[0]) + " 5 " + mordad + " 1399";
+    QTest::newRow("form 2 Saturday") << QDate(2020, 8, 1) << 2 << u8(text::kWeekdayNames[6]) + " 1399/5/11";
+    QTest::newRow("form 1 Esfand") << QDate(2021, 3, 20) << 1 << "30 " + u8(text::kMonthNames[11]) + " 1399";
     QTest::newRow("form 5") << QDate(2020, 7, 28) << 5 << QString();
     QTest::newRow("form -1") << QDate(2020, 7, 28) << -1 << QString();
 }

@@ -3,12 +3,12 @@
 // table seeing each other's commits, sort and moves, add/commit/delete.
 #include <QtTest>
 
-#include "common/datafixture.h"
+#include "common/fixtures.h"
 #include "data/recordset.h"
 #include "data/settings.h"
 
 using namespace zemtal::data;
-using namespace zemtal::data::testing;
+using namespace zemtal::testing;
 
 class TestRecordSet : public QObject {
     Q_OBJECT
@@ -118,7 +118,7 @@ void TestRecordSet::quotesAndWildcardsInLookups_data() {
     QTest::newRow("backslash") << QString("C:\\x");
     QTest::newRow("injection") << QString("x' OR '1'='1");
     QTest::newRow("semicolon") << QString("1; DROP TABLE IDE; --");
-    QTest::newRow("persian") << sv(zemtal::data::text::kEducations[6]);
+    QTest::newRow("persian") << u8(zemtal::data::text::kEducations[6]);
 }
 
 void TestRecordSet::quotesAndWildcardsInLookups() {
@@ -313,7 +313,7 @@ void TestRecordSet::contactLines() {
 void TestRecordSet::settingsRoundTrip() {
     SeededFolder f;
     ClinicSettings s = loadClinicSettings(f.store);
-    QCOMPARE(s.codeLabel, sv(zemtal::data::text::kCodeLabel));
+    QCOMPARE(s.codeLabel, u8(zemtal::data::text::kCodeLabel));
     s.name = "Clinic 'A'";
     s.contact[0] = "a@b";
     s.contact[2] = "page";

@@ -6,14 +6,14 @@
 #include <QtTest>
 
 #include "common/csvrows.h"
-#include "common/datafixture.h"
+#include "common/fixtures.h"
 #include "data/fileops.h"
 #include "data/recordset.h"
 #include "data/settings.h"
 #include "data/skins.h"
 
 using namespace zemtal::data;
-using namespace zemtal::data::testing;
+using namespace zemtal::testing;
 
 namespace {
 QList<QStringList> csvRows(const QString& path) {
@@ -23,10 +23,6 @@ QList<QStringList> csvRows(const QString& path) {
     if (!zemtal::testing::readCsvRows(f.readAll(), rows) || rows.isEmpty()) return {};
     rows.removeFirst();
     return rows;
-}
-QByteArray bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 } // namespace
 
@@ -68,7 +64,7 @@ void TestSeeding::freshFolderIsComplete() {
     // The single rows.
     RecordSet settings(store, DbFile::Settings, "Theme");
     QCOMPARE(settings.count(), 1);
-    QCOMPARE(settings.get("T7"), sv(text::kCodeLabel));
+    QCOMPARE(settings.get("T7"), u8(text::kCodeLabel));
     for (const char* t : {"Name", "Adress", "T1", "T2", "T3", "T4", "T5", "T6"})
         QCOMPARE(settings.get(t), QString());
     RecordSet test(store, DbFile::Auxiliary, "Test");
@@ -85,13 +81,14 @@ void TestSeeding::freshFolderIsComplete() {
     QCOMPARE(exchange.count(), 0);
     store.closeAll();
     // Skins and the skin list file.
-    for (int n = 1; n <= 48; ++n) QCOMPARE(QString::fromUtf8(bytes(skinFile(folder, n))), skinStyleSheet(n));
+    for (int n = 1; n <= 48; ++n)
+        QCOMPARE(QString::fromUtf8(fileBytes(skinFile(folder, n))), skinStyleSheet(n));
     QVERIFY(!QFile::exists(skinFile(folder, 49)));
-    QCOMPARE(bytes(folder.skinListFile()), QByteArray("1"));
+    QCOMPARE(fileBytes(folder.skinListFile()), QByteArray("1"));
     QCOMPARE(currentSkinStyleSheet(folder), skinStyleSheet(1));
     // The inventory folder is a copy of the demo.
     for (const QString& name : QDir(demoDir()).entryList(QDir::Files))
-        QCOMPARE(bytes(folder.inventoryFolder() + "/" + name), bytes(demoDir() + "/" + name));
+        QCOMPARE(fileBytes(folder.inventoryFolder() + "/" + name), fileBytes(demoDir() + "/" + name));
     // No temporary file is left behind.
     for (const QString& name : QDir(folder.root()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
         QVERIFY2(!name.contains("seeding"), qPrintable(name));
@@ -104,11 +101,11 @@ void TestSeeding::secondStartChangesNothing() {
     QVERIFY(writeCurrentSkin(f.folder, 12).ok);
     f.store.closeAll();
     QFile::remove(skinFile(f.folder, 7));
-    const QByteArray main = bytes(f.store.filePath(DbFile::Main));
+    const QByteArray main = fileBytes(f.store.filePath(DbFile::Main));
     const SeedReport again = seedDataFolder(f.folder, demoDir());
     QVERIFY(again.ok());
     QCOMPARE(again.created, QStringList{skinFile(f.folder, 7)}); // only what was missing
-    QCOMPARE(bytes(f.store.filePath(DbFile::Main)), main);
+    QCOMPARE(fileBytes(f.store.filePath(DbFile::Main)), main);
     QCOMPARE(currentSkinField(f.folder), QString("12"));
     QCOMPARE(currentSkinStyleSheet(f.folder), skinStyleSheet(12));
     QVERIFY(Clients(f.store).exists("1"));
@@ -128,7 +125,7 @@ void TestSeeding::existingFilesAreKept() {
     key.close();
     const SeedReport r = seedDataFolder(folder, demoDir());
     QVERIFY(r.ok());
-    QCOMPARE(bytes(folder.path(kInterpretationDatabaseFile)), QByteArray("clinic's own file"));
+    QCOMPARE(fileBytes(folder.path(kInterpretationDatabaseFile)), QByteArray("clinic's own file"));
     QVERIFY(!r.created.contains(folder.path(kInterpretationDatabaseFile)));
     // A clinic's inventory folder gets no demo files mixed in.
     QCOMPARE(QDir(folder.inventoryFolder()).entryList(QDir::Files), QStringList{"item_key.csv"});
@@ -136,7 +133,7 @@ void TestSeeding::existingFilesAreKept() {
     const QStringList problems = store.checkFiles();
     QCOMPARE(problems.size(), 1);
     QVERIFY(problems[0].contains(kInterpretationDatabaseFile));
-    QCOMPARE(bytes(folder.path(kInterpretationDatabaseFile)), QByteArray("clinic's own file"));
+    QCOMPARE(fileBytes(folder.path(kInterpretationDatabaseFile)), QByteArray("clinic's own file"));
 }
 
 void TestSeeding::missingDemoContentIsReported() {
@@ -172,7 +169,7 @@ void TestSeeding::awkwardFolderNames_data() {
     QTest::newRow("hash and question mark") << QString("a#b?c");
     QTest::newRow("percent") << QString("100%25 x%");
     QTest::newRow("apostrophe") << QString("clinic's");
-    QTest::newRow("persian") << sv(text::kMonthNames[0]);
+    QTest::newRow("persian") << u8(text::kMonthNames[0]);
 }
 
 void TestSeeding::awkwardFolderNames() {

@@ -11,14 +11,12 @@
 #include "common/csvrows.h"
 #include "data/datafolder.h"
 #include "data/texts.h"
+#include "data/utf8.h"
 
 using namespace zemtal::data;
+using zemtal::u8;
 
 namespace {
-
-QString sv(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 struct Run {
     int exitCode = -1;
@@ -90,10 +88,10 @@ void TestStoreCli::registerShowAndAnswer() {
     QCOMPARE(r.exitCode, 0);
     const QJsonObject shown = QJsonDocument::fromJson(r.out).object();
     QCOMPARE(shown.value("Code").toString(), QString("O'Neil \"x\" 50%"));
-    QCOMPARE(shown.value("Geschlecht").toString(), sv(text::kSexes[0]));
-    QCOMPARE(shown.value("Heiraten").toString(), sv(text::kMaritalStatuses[1]));
-    QCOMPARE(shown.value("Bildung").toString(), sv(text::kEducations[3]));
-    QCOMPARE(shown.value("admition").toString(), sv(text::kInpatientStatuses[0]));
+    QCOMPARE(shown.value("Geschlecht").toString(), u8(text::kSexes[0]));
+    QCOMPARE(shown.value("Heiraten").toString(), u8(text::kMaritalStatuses[1]));
+    QCOMPARE(shown.value("Bildung").toString(), u8(text::kEducations[3]));
+    QCOMPARE(shown.value("admition").toString(), u8(text::kInpatientStatuses[0]));
     QCOMPARE(shown.value("Group").toString(), QString("C"));
     QVERIFY(
         QRegularExpression("^1[34]\\d\\d/\\d\\d/\\d\\d$").match(shown.value("Datum").toString()).hasMatch());
@@ -112,14 +110,14 @@ void TestStoreCli::registrationRefusals_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
-    QTest::newRow("code taken") << registration("1") << 2 << sv(text::kCodeTaken);
-    QTest::newRow("code taken, age 17") << registration("1", "17") << 2 << sv(text::kCodeTaken);
-    QTest::newRow("age 17") << registration("5", "17") << 2 << sv(text::kAgeTooLow);
-    QTest::newRow("age not a number") << registration("5", "3O") << 2 << sv(text::kDigitsOnly);
-    QTest::newRow("education first entry") << registration("5", "30", "0") << 2 << sv(text::kEducationTooLow);
+    QTest::newRow("code taken") << registration("1") << 2 << u8(text::kCodeTaken);
+    QTest::newRow("code taken, age 17") << registration("1", "17") << 2 << u8(text::kCodeTaken);
+    QTest::newRow("age 17") << registration("5", "17") << 2 << u8(text::kAgeTooLow);
+    QTest::newRow("age not a number") << registration("5", "3O") << 2 << u8(text::kDigitsOnly);
+    QTest::newRow("education first entry") << registration("5", "30", "0") << 2 << u8(text::kEducationTooLow);
     QTest::newRow("first name missing")
-        << (QStringList{"client", "add", "--code", "5"}) << 2 << sv(text::kFirstNameEmpty);
-    QTest::newRow("code empty") << registration("") << 2 << sv(text::kCodeEmpty);
+        << (QStringList{"client", "add", "--code", "5"}) << 2 << u8(text::kFirstNameEmpty);
+    QTest::newRow("code empty") << registration("") << 2 << u8(text::kCodeEmpty);
     QTest::newRow("sex outside its list") << registration("5") + QStringList{"--sex", "X"} << 1 << "--sex";
     QTest::newRow("group outside its list")
         << registration("5") + QStringList{"--group", "H"} << 1 << "--group";
@@ -257,13 +255,13 @@ void TestStoreCli::dates_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
-    const QString mordad = sv(text::kMonthNames[4]);
+    const QString mordad = u8(text::kMonthNames[4]);
     QTest::newRow("form 0, several") << QStringList{"date", "1953-03-21", "2021-03-20", "2021-03-21"} << 0
                                      << "1332/01/01\n1399/12/30\n1400/01/01\n";
     QTest::newRow("form 1") << QStringList{"date", "2020-07-28", "--form", "1"} << 0
                             << "7 " + mordad + " 1399\n";
     QTest::newRow("form 3") << QStringList{"date", "--form", "3", "2020-07-28"} << 0
-                            << sv(text::kWeekdayNames[2]) + " 7 " + mordad + " 1399\n";
+                            << u8(text::kWeekdayNames[2]) + " 7 " + mordad + " 1399\n";
     QTest::newRow("form 4") << QStringList{"date", "2020-07-28", "--form=4"} << 0 << "1399.5.7\n";
     QTest::newRow("before the epoch") << QStringList{"date", "1953-03-20"} << 1 << QString();
     QTest::newRow("not a date") << QStringList{"date", "2021-02-30"} << 1 << QString();

@@ -2,11 +2,11 @@
 // files that must be refused with the file and the reason.
 #include <QtTest>
 
-#include "common/datafixture.h"
+#include "common/fixtures.h"
 #include "data/testinstructions.h"
 
 using namespace zemtal::data;
-using namespace zemtal::data::testing;
+using namespace zemtal::testing;
 
 class TestTestInstructions : public QObject {
     Q_OBJECT

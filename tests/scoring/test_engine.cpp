@@ -4,15 +4,12 @@
 #include <random>
 #include <string>
 
+#include "data/utf8.h"
 #include "scoring/engine.h"
 
 using namespace zemtal;
 
 namespace {
-
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // A table of one entry per raw score from `from` to `high`, BR rising to `top`.
 BrTable linearTable(int from, int high, int top, const std::string& code) {
@@ -273,12 +270,12 @@ private slots:
         s[brField(pos)] = start.toStdString();
         MessageList sink;
         ConvertBR(s, inv, sink);
-        QCOMPARE(q(s[brField(pos)]), br);
+        QCOMPARE(u8(s[brField(pos)]), br);
         QStringList notices;
         for (const auto& m : sink.messages) {
             QCOMPARE(m.kind, MessageKind::AutoNotice);
-            QCOMPARE(q(m.title), QString::fromUtf8(kMessageTitle));
-            notices << q(m.text);
+            QCOMPARE(u8(m.title), QString::fromUtf8(kMessageTitle));
+            notices << u8(m.text);
         }
         QCOMPARE(notices, notice.isEmpty() ? QStringList() : QStringList{notice});
     }
@@ -291,7 +288,7 @@ private slots:
         MessageList sink;
         ConvertBR(s, inv, sink); // empty sex: one notice, nothing converted
         QCOMPARE(sink.messages.size(), std::size_t(1));
-        QCOMPARE(q(sink.messages[0].text), QString::fromUtf8(text::kSexMissing));
+        QCOMPARE(u8(sink.messages[0].text), QString::fromUtf8(text::kSexMissing));
         QVERIFY(s[Field::BR1].empty());
         s.client.sex = "male"; // any other text: silent, nothing converted
         ConvertBR(s, inv, sink);
@@ -310,7 +307,7 @@ private slots:
         MessageList sink;
         ConvertBR(s, inv, sink);
         QStringList texts;
-        for (const auto& m : sink.messages) texts << q(m.text);
+        for (const auto& m : sink.messages) texts << u8(m.text);
         QCOMPARE(texts, (QStringList{"y = High score", "6A = High score", "PP = High score"}));
         QCOMPARE(s[Field::BRY], std::string("100"));
         QCOMPARE(s[Field::BRpp], std::string("115"));
@@ -349,12 +346,12 @@ private slots:
         s[Field::M5] = std::to_string(g3);
         s[Field::MV] = std::to_string(v);
         ComputeDisclosure(s, syntheticInventory());
-        QCOMPARE(q(s[Field::Txtx]), txtx);
-        QCOMPARE(q(s.disclosurePanel[7]), total);
-        QCOMPARE(q(s.disclosurePanel[8]), txtx.trimmed());
+        QCOMPARE(u8(s[Field::Txtx]), txtx);
+        QCOMPARE(u8(s.disclosurePanel[7]), total);
+        QCOMPARE(u8(s.disclosurePanel[8]), txtx.trimmed());
         const DisplayCells cells = computeDisplayCells(s);
-        QCOMPARE(q(cells.total), total);
-        QCOMPARE(q(cells.rounded), txtx.trimmed());
+        QCOMPARE(u8(cells.total), total);
+        QCOMPARE(u8(cells.rounded), txtx.trimmed());
     }
 
     void disclosureWorksheet() {
@@ -363,15 +360,15 @@ private slots:
         s[Field::M8A] = "4"; // group one = 1 + 4
         ComputeDisclosure(s, syntheticInventory());
         const auto& p = s.disclosurePanel;
-        QCOMPARE(q(p[0]), QString("1"));
-        QCOMPARE(q(p[1]), QString("5"));
-        QCOMPARE(q(p[2]), QString("4"));
-        QCOMPARE(q(p[3]), QString("4"));
-        QCOMPARE(q(p[4]), QString("7.5"));
-        QCOMPARE(q(p[5]), QString("6.4"));
-        QCOMPARE(q(p[6]), QString("4"));
-        QCOMPARE(q(p[7]), QString("18.9"));
-        QCOMPARE(q(p[8]), QString("19"));
+        QCOMPARE(u8(p[0]), QString("1"));
+        QCOMPARE(u8(p[1]), QString("5"));
+        QCOMPARE(u8(p[2]), QString("4"));
+        QCOMPARE(u8(p[3]), QString("4"));
+        QCOMPARE(u8(p[4]), QString("7.5"));
+        QCOMPARE(u8(p[5]), QString("6.4"));
+        QCOMPARE(u8(p[6]), QString("4"));
+        QCOMPARE(u8(p[7]), QString("18.9"));
+        QCOMPARE(u8(p[8]), QString("19"));
     }
 
     void disclosureBR_data() {
@@ -438,8 +435,8 @@ private slots:
         QCOMPARE(ApplyDisclosureAdjustment(s, sink), Verdict::Valid);
         ApplyHalfDisclosureAdjustment(s, sink);
         QVERIFY(sink.messages.empty());
-        for (Field f : {Field::AF1, Field::AF8B, Field::AFN, Field::AFT}) QCOMPARE(q(s[f]), full);
-        for (Field f : {Field::AF12xS, Field::AF12xC, Field::AF12xPP}) QCOMPARE(q(s[f]), half);
+        for (Field f : {Field::AF1, Field::AF8B, Field::AFN, Field::AFT}) QCOMPARE(u8(s[f]), full);
+        for (Field f : {Field::AF12xS, Field::AF12xC, Field::AF12xPP}) QCOMPARE(u8(s[f]), half);
     }
 
     void correctionCopiesTextAndHasNoBound() {
@@ -449,11 +446,11 @@ private slots:
         s[Field::BR2] = "0";
         s[Field::Txtx] = " 300";
         ApplyDisclosureAdjustment(s, sink);
-        QCOMPARE(q(s[Field::AF1]), QString(""));
+        QCOMPARE(u8(s[Field::AF1]), QString(""));
         s[Field::Txtx] = " 577";
         ApplyDisclosureAdjustment(s, sink);
-        QCOMPARE(q(s[Field::AF2]), QString("-12")); // not raised to 0
-        QCOMPARE(q(s[Field::AF1]), QString("-12")); // empty reads as 0
+        QCOMPARE(u8(s[Field::AF2]), QString("-12")); // not raised to 0
+        QCOMPARE(u8(s[Field::AF1]), QString("-12")); // empty reads as 0
     }
 
     void invalidProfile_data() {
@@ -477,11 +474,11 @@ private slots:
         QCOMPARE(v, x < 145 ? Verdict::InvalidLow : Verdict::InvalidHigh);
         QVERIFY(s[Field::AF1].empty());
         QVERIFY(s.invalidNoticeVisible);
-        QCOMPARE(q(s.invalidNotice), notice);
+        QCOMPARE(u8(s.invalidNotice), notice);
         ApplyHalfDisclosureAdjustment(s, sink);
         for (Field f :
              {Field::AF12xS, Field::AF12xC, Field::AF12xP, Field::AF12xSS, Field::AF12xCC, Field::AF12xPP})
-            QCOMPARE(q(s[f]), QString("0"));
+            QCOMPARE(u8(s[f]), QString("0"));
         QCOMPARE(sink.messages.size(), std::size_t(2));
         QCOMPARE(sink.messages[0],
                  (Message{MessageKind::Information, title.toStdString(), " Report Invalid "}));
@@ -521,11 +518,11 @@ private slots:
         s[Field::AF12xC] = "80";
         for (Field f : {Field::TxtDa0, Field::TxtDa2, Field::TxtDar, Field::TxtDar2}) s[f] = "old";
         ApplyAnxietyDysthymiaAdjustment(s);
-        QCOMPARE(q(s[Field::DA2]), QString::number(70 - lose28));
-        QCOMPARE(q(s[Field::DA8b]), QString::number(10 - lose28)); // may go below zero
-        QCOMPARE(q(s[Field::DAC]), QString::number(80 - loseC));
-        const QString got = q(s[Field::TxtDa2]) + "|" + q(s[Field::TxtDa0]) + "|" + q(s[Field::TxtDar]) +
-                            "|" + q(s[Field::TxtDar2]);
+        QCOMPARE(u8(s[Field::DA2]), QString::number(70 - lose28));
+        QCOMPARE(u8(s[Field::DA8b]), QString::number(10 - lose28)); // may go below zero
+        QCOMPARE(u8(s[Field::DAC]), QString::number(80 - loseC));
+        const QString got = u8(s[Field::TxtDa2]) + "|" + u8(s[Field::TxtDa0]) + "|" + u8(s[Field::TxtDar]) +
+                            "|" + u8(s[Field::TxtDar2]);
         QCOMPARE(got, shares.isEmpty() ? QString("old|old|old|old") : shares);
     }
 
@@ -536,14 +533,14 @@ private slots:
         s[Field::AF8B] = "12";
         s[Field::AF12xC] = "33";
         ApplyAnxietyDysthymiaAdjustment(s);
-        QCOMPARE(q(s[Field::DA2]), QString(""));
-        QCOMPARE(q(s[Field::DA8b]), QString("12"));
-        QCOMPARE(q(s[Field::DAC]), QString("33"));
+        QCOMPARE(u8(s[Field::DA2]), QString(""));
+        QCOMPARE(u8(s[Field::DA8b]), QString("12"));
+        QCOMPARE(u8(s[Field::DAC]), QString("33"));
         ScoreSheet u;
         u.client.admition = "something else";
         u[Field::AFD] = "100";
         ApplyAnxietyDysthymiaAdjustment(u);
-        QCOMPARE(q(u[Field::TxtDa1]), QString("15"));
+        QCOMPARE(u8(u[Field::TxtDa1]), QString("15"));
         QVERIFY(u[Field::DA2].empty() && u[Field::DAC].empty());
     }
 
@@ -568,10 +565,10 @@ private slots:
         for (Field f : {Field::AF12xS, Field::DAC, Field::AFA, Field::AFH, Field::AFD}) s[f] = "50";
         s[Field::AFA] = "3";
         ApplyDesirabilityDebasementAdjustment(s);
-        QCOMPARE(q(s[Field::DDS]), QString::number(50 + d));
-        QCOMPARE(q(s[Field::DDC]), QString::number(50 + d));
-        QCOMPARE(q(s[Field::DDA]), QString::number(std::max(0, 3 + d))); // floored at 0
-        QCOMPARE(q(s[Field::DDD]), QString::number(50 + d));
+        QCOMPARE(u8(s[Field::DDS]), QString::number(50 + d));
+        QCOMPARE(u8(s[Field::DDC]), QString::number(50 + d));
+        QCOMPARE(u8(s[Field::DDA]), QString::number(std::max(0, 3 + d))); // floored at 0
+        QCOMPARE(u8(s[Field::DDD]), QString::number(50 + d));
     }
 
     void denialComplaint_data() {
@@ -604,9 +601,9 @@ private slots:
         ApplyDenialComplaintAdjustment(s);
         QStringList part1, part2;
         for (Field f : {Field::DCS, Field::DCC, Field::DCP, Field::DCA, Field::DCH, Field::DCD})
-            part1 << q(s[f]);
+            part1 << u8(s[f]);
         for (Field f : {Field::DC2S, Field::DC2C, Field::DC2P, Field::DC2A, Field::DC2H, Field::DC2D})
-            part2 << q(s[f]);
+            part2 << u8(s[f]);
         const QStringList inputs{"50", "5", "40", "60", "70", "3"};
         if (outcome == "denial") {
             QCOMPARE(part1, (QStringList{"54", "9", "42", "75", "83", "18"}));
@@ -618,10 +615,10 @@ private slots:
             QCOMPARE(part1, inputs);
             QCOMPARE(part2, inputs);
         }
-        QCOMPARE(q(s[Field::TxtNone]), outcome == "none" ? QString("2") : QString("1"));
+        QCOMPARE(u8(s[Field::TxtNone]), outcome == "none" ? QString("2") : QString("1"));
         QList<int> sorted = br;
         std::sort(sorted.begin(), sorted.end());
-        for (int i = 0; i < 10; ++i) QCOMPARE(q(s[rankField(i)]), QString::number(sorted[i]));
+        for (int i = 0; i < 10; ++i) QCOMPARE(u8(s[rankField(i)]), QString::number(sorted[i]));
         QCOMPARE(s[finalField(13)], s[Field::DC2S]);
         QCOMPARE(s[finalField(19)], s[Field::DC2D]);
     }
@@ -656,8 +653,8 @@ private slots:
         s[Field::AF12xCC] = ins[1].toStdString();
         s[Field::AF12xPP] = ins[2].toStdString();
         ApplyInpatientAdjustment(s);
-        QCOMPARE(q(s[Field::AISS]) + "," + q(s[Field::AICC]) + "," + q(s[Field::AIPP]), out);
-        QCOMPARE(q(s[finalField(22)]) + "," + q(s[finalField(23)]) + "," + q(s[finalField(24)]), out);
+        QCOMPARE(u8(s[Field::AISS]) + "," + u8(s[Field::AICC]) + "," + u8(s[Field::AIPP]), out);
+        QCOMPARE(u8(s[finalField(22)]) + "," + u8(s[finalField(23)]) + "," + u8(s[finalField(24)]), out);
     }
 
     void quickScoringRefusesEmptyStatus() {
@@ -705,7 +702,7 @@ private slots:
         ApplyDenialComplaintAdjustment(steps);
         ApplyInpatientAdjustment(steps);
         for (int i = 0; i < kFieldCount; ++i)
-            QCOMPARE(q(quick[static_cast<Field>(i)]), q(steps[static_cast<Field>(i)]));
+            QCOMPARE(u8(quick[static_cast<Field>(i)]), u8(steps[static_cast<Field>(i)]));
         QCOMPARE(quick.unanswered, steps.unanswered);
         QCOMPARE(quickSink.messages.size(), 2 * stepSink.messages.size());
         if (answers == QString(175, '0')) {
@@ -765,7 +762,7 @@ private slots:
                 ConvertBR(b, prepared, sinkB);
             }
             for (int i = 0; i < kFieldCount; ++i)
-                QCOMPARE(q(b[static_cast<Field>(i)]), q(a[static_cast<Field>(i)]));
+                QCOMPARE(u8(b[static_cast<Field>(i)]), u8(a[static_cast<Field>(i)]));
             QCOMPARE(sinkB.messages, sinkA.messages);
         }
     }

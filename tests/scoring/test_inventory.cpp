@@ -11,16 +11,13 @@
 #include <functional>
 #include <string>
 
+#include "data/utf8.h"
 #include "scoring/catalogue.h"
 #include "scoring/inventory.h"
 
 using namespace zemtal;
 
 namespace {
-
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 QString demoDir() {
     const QString dir = qEnvironmentVariable("ZEMTAL2_DEMO_INVENTORY");
@@ -304,7 +301,7 @@ private slots:
         Folder folder(file, content);
         const InventoryLoad load = loadInventory(folder.path());
         QVERIFY2(!load.inventory, "a malformed file was accepted");
-        const QString error = q(load.error);
+        const QString error = u8(load.error);
         QVERIFY2(error.startsWith(folder.tmp.path()), qPrintable("the message names no file: " + error));
         QVERIFY2(error.contains("/" + expected),
                  qPrintable("got:      " + error + "\nexpected: " + expected));
@@ -316,11 +313,11 @@ private slots:
             QVERIFY(QFile::remove(folder.tmp.path() + "/" + name));
             const InventoryLoad load = loadInventory(folder.path());
             QVERIFY(!load.inventory);
-            QCOMPARE(q(load.error), folder.tmp.path() + "/" + name + ": missing file");
+            QCOMPARE(u8(load.error), folder.tmp.path() + "/" + name + ": missing file");
         }
         const InventoryLoad none = loadInventory("/nonexistent/zemtal-inventory");
         QVERIFY(!none.inventory);
-        QVERIFY2(q(none.error).contains("/nonexistent/zemtal-inventory"), none.error.c_str());
+        QVERIFY2(u8(none.error).contains("/nonexistent/zemtal-inventory"), none.error.c_str());
     }
 
     // BOM, CRLF, quoted fields, '+' signs and blank lines are the format, not errors.
@@ -343,8 +340,8 @@ private slots:
         int vEntries = 0;
         for (const KeyEntry& e : load.inventory->key) vEntries += e.scale == pos("V");
         QCOMPARE(vEntries, 4);
-        QCOMPARE(q(load.inventory->table(Sex::Male, pos("Y")).ceiling.notice), QString("y = High score"));
-        QCOMPARE(q(load.inventory->table(Sex::Male, pos("1")).ceiling.notice), QString("1 = High score"));
+        QCOMPARE(u8(load.inventory->table(Sex::Male, pos("Y")).ceiling.notice), QString("y = High score"));
+        QCOMPARE(u8(load.inventory->table(Sex::Male, pos("1")).ceiling.notice), QString("1 = High score"));
     }
 
     void demoFolderLoadsWithItsIrregularEntries() {
@@ -399,7 +396,7 @@ private slots:
         QVERIFY(m2.floor);
         QCOMPARE(m2.floor->bound, 7);
         QCOMPARE(m2.floor->br, 6);
-        QCOMPARE(q(m2.floor->notice), QString("2 = Low score"));
+        QCOMPARE(u8(m2.floor->notice), QString("2 = Low score"));
         QVERIFY(!inv.table(Sex::Male, pos("1")).floor->notice.size());
 
         auto band = [&](int x) {
@@ -421,7 +418,7 @@ private slots:
         QVERIFY2(load.inventory, load.error.c_str());
         const auto warnings = checkInventoryShape(*load.inventory);
         QString all;
-        for (const auto& w : warnings) all += "\n  " + q(w);
+        for (const auto& w : warnings) all += "\n  " + u8(w);
         QVERIFY2(warnings.empty(), qPrintable("deviations of the demo:" + all));
     }
 
@@ -440,8 +437,8 @@ private slots:
         QString all;
         bool found = false;
         for (const auto& w : warnings) {
-            all += "\n  " + q(w);
-            found = found || q(w).contains(QString::fromUtf8(alteration.warning));
+            all += "\n  " + u8(w);
+            found = found || u8(w).contains(QString::fromUtf8(alteration.warning));
         }
         QVERIFY2(found,
                  qPrintable(QString("expected a warning containing \"%1\"; got:%2")
@@ -479,7 +476,7 @@ private slots:
             if (load.inventory) {
                 checkInventoryShape(*load.inventory);
             } else {
-                const QString error = q(load.error);
+                const QString error = u8(load.error);
                 QVERIFY2(error.startsWith(folder.tmp.path() + "/" + name + ":"), qPrintable(error));
             }
         }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "data/store.h"
+#include "data/utf8.h"
 #include "gui/answers/answersheettexts.h"
 #include "gui/answers/answerwindows.h"
 #include "gui/common/appcontext.h"
@@ -25,14 +26,10 @@ namespace zemtal::answers {
 
 namespace {
 
-QString t(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 const char* const kItemProperty = "item";
 
 QPushButton* button(const char* name, const char* caption, QWidget* parent) {
-    QPushButton* b = ui::makeButton(QString::fromLatin1(name), t(caption), parent);
+    QPushButton* b = ui::makeButton(QString::fromLatin1(name), u8(caption), parent);
     // Enter in the code input selects the client; it must never press another command.
     b->setAutoDefault(false);
     b->setDefault(false);
@@ -44,11 +41,11 @@ QPushButton* button(const char* name, const char* caption, QWidget* parent) {
 AnswerSheetWindow::AnswerSheetWindow(const data::Store& store, QWidget* parent)
     : QDialog(parent), store_(store), clients_(store) {
     setObjectName(QStringLiteral("Frmpas"));
-    setWindowTitle(t(sheettext::kCaption));
+    setWindowTitle(u8(sheettext::kCaption));
     setLayoutDirection(Qt::RightToLeft);
 
     // The client bar: code, select, name; the commands at the far end.
-    auto* codeLabel = new QLabel(t(sheetown::kCodeLabel), this);
+    auto* codeLabel = new QLabel(u8(sheetown::kCodeLabel), this);
     code_ = new QLineEdit(this);
     code_->setObjectName(QStringLiteral("TxtCode"));
     code_->setFixedWidth(130);
@@ -56,7 +53,7 @@ AnswerSheetWindow::AnswerSheetWindow(const data::Store& store, QWidget* parent)
     code_->setAlignment(Qt::AlignCenter);
     codeLabel->setBuddy(code_);
     QPushButton* select = button("Command1", sheettext::kSelectClient, this);
-    auto* nameLabel = new QLabel(t(sheetown::kNameLabel), this);
+    auto* nameLabel = new QLabel(u8(sheetown::kNameLabel), this);
     name_ = new QLabel(this);
     name_->setObjectName(QStringLiteral("LblName"));
     QFont bold = name_->font();
@@ -92,13 +89,13 @@ AnswerSheetWindow::AnswerSheetWindow(const data::Store& store, QWidget* parent)
     pageLabel_->setObjectName(QStringLiteral("LblPage"));
     pageLabel_->setAlignment(Qt::AlignCenter);
     pageLabel_->setMinimumWidth(110);
-    QWidget* keys = makeKeyLine(t(sheetown::kKeys),
-                                {{t(sheettext::kYes), {QStringLiteral("1")}},
-                                 {t(sheettext::kNo), {QStringLiteral("2")}},
-                                 {t(sheetown::kErase), {QStringLiteral("0"), QStringLiteral("Delete")}},
-                                 {t(sheetown::kNextRow), {QStringLiteral("↓")}},
-                                 {t(sheetown::kPrevRow), {QStringLiteral("↑")}}},
-                                t(sheetown::kDoubleClick), this);
+    QWidget* keys = makeKeyLine(u8(sheetown::kKeys),
+                                {{u8(sheettext::kYes), {QStringLiteral("1")}},
+                                 {u8(sheettext::kNo), {QStringLiteral("2")}},
+                                 {u8(sheetown::kErase), {QStringLiteral("0"), QStringLiteral("Delete")}},
+                                 {u8(sheetown::kNextRow), {QStringLiteral("↓")}},
+                                 {u8(sheetown::kPrevRow), {QStringLiteral("↑")}}},
+                                u8(sheetown::kDoubleClick), this);
     auto* pager = new QHBoxLayout;
     pager->setSpacing(8);
     pager->addWidget(prevCmd);
@@ -146,7 +143,7 @@ QWidget* AnswerSheetWindow::buildPage(int page) {
     for (int c = 0; c < columns.size(); ++c) {
         // Column c: number at 4c, yes at 4c + 1, no at 4c + 2; 4c + 3 keeps the columns apart.
         for (const auto& [text, offset] : {std::pair{sheettext::kYes, 1}, std::pair{sheettext::kNo, 2}}) {
-            auto* head = new QLabel(t(text), frame);
+            auto* head = new QLabel(u8(text), frame);
             head->setFont(headFont);
             head->setAlignment(Qt::AlignCenter);
             grid->addWidget(head, 0, c * 4 + offset);
@@ -167,7 +164,7 @@ QWidget* AnswerSheetWindow::buildPage(int page) {
                 // window keeps them apart itself.
                 option->setAutoExclusive(false);
                 option->setAccessibleName(
-                    QStringLiteral("%1 %2").arg(n).arg(t(k == 0 ? sheettext::kYes : sheettext::kNo)));
+                    QStringLiteral("%1 %2").arg(n).arg(u8(k == 0 ? sheettext::kYes : sheettext::kNo)));
                 option->installEventFilter(this);
                 const Choice choice = k == 0 ? Choice::Yes : Choice::No;
                 connect(option, &QRadioButton::clicked, this, [this, n, choice] { mark(n, choice); });
@@ -192,7 +189,7 @@ QWidget* AnswerSheetWindow::buildPage(int page) {
 void AnswerSheetWindow::showPage(int page) {
     page_ = clampPage(page);
     pages_->setCurrentIndex(page_ - 1);
-    pageLabel_->setText(t(sheetown::kPage).arg(page_));
+    pageLabel_->setText(u8(sheetown::kPage).arg(page_));
 }
 
 void AnswerSheetWindow::render(int n) {
@@ -204,12 +201,12 @@ void AnswerSheetWindow::render(int n) {
 void AnswerSheetWindow::selectClient() {
     const QString code = code_->text();
     if (code.isEmpty()) {
-        ui::Dialogs::notice(this, t(sheettext::kNeedCode));
+        ui::Dialogs::notice(this, u8(sheettext::kNeedCode));
         return;
     }
     const std::optional<data::ClientAnswers> rows = clients_.answers(code);
     if (!rows || !rows->hasAnswerRow) {
-        ui::Dialogs::notice(this, t(sheettext::kNoClient));
+        ui::Dialogs::notice(this, u8(sheettext::kNoClient));
         return;
     }
     // The sheet shown so far is not dropped without asking.
@@ -250,7 +247,7 @@ void AnswerSheetWindow::previousPage() {
 
 void AnswerSheetWindow::changePage(int delta) {
     if (code_->text().isEmpty()) {
-        ui::Dialogs::notice(this, t(sheettext::kNeedCode));
+        ui::Dialogs::notice(this, u8(sheettext::kNeedCode));
         return;
     }
     showPage(page_ + delta);
@@ -265,9 +262,9 @@ bool AnswerSheetWindow::commit() {
     if (!draft_.hasChanges()) return true;
     const data::Result r = clients_.saveChanges(selectedCode_, draft_.changes());
     if (!r) {
-        QString text = t(sheetown::kNotSaved).arg(selectedCode_);
+        QString text = u8(sheetown::kNotSaved).arg(selectedCode_);
         if (!r.error.isEmpty()) text += QStringLiteral("\n\n") + r.error;
-        ui::Dialogs::message(this, MessageKind::Warning, t(kMessageTitle), text);
+        ui::Dialogs::message(this, MessageKind::Warning, u8(kMessageTitle), text);
         return false;
     }
     draft_.markSaved();
@@ -278,17 +275,17 @@ bool AnswerSheetWindow::save() {
     // The sheet goes to the client whose sheet is shown, whatever the input holds meanwhile;
     // an emptied input refuses the save like no client at all.
     if (code_->text().isEmpty() || selectedCode_.isEmpty()) {
-        ui::Dialogs::notice(this, t(sheettext::kNeedCode));
+        ui::Dialogs::notice(this, u8(sheettext::kNeedCode));
         return false;
     }
     if (!commit()) return false;
-    ui::Dialogs::notice(this, t(sheettext::kSaved));
+    ui::Dialogs::notice(this, u8(sheettext::kSaved));
     return true;
 }
 
 bool AnswerSheetWindow::settlePending() {
     if (selectedCode_.isEmpty() || !draft_.hasChanges()) return true;
-    if (!ui::Dialogs::question(this, t(kMessageTitle), t(sheetown::kSavePending))) return true;
+    if (!ui::Dialogs::question(this, u8(kMessageTitle), u8(sheetown::kSavePending))) return true;
     return save();
 }
 

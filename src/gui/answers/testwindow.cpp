@@ -17,6 +17,7 @@
 #include "data/store.h"
 #include "data/testinstructions.h"
 #include "data/texts.h"
+#include "data/utf8.h"
 #include "gui/answers/answerwindows.h"
 #include "gui/answers/testwindowtexts.h"
 #include "gui/common/appcontext.h"
@@ -31,10 +32,6 @@ namespace zemtal::answers {
 
 namespace {
 
-QString t(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 QFont sized(double points, bool bold = false) {
     QFont f = ui::interfaceFont();
     f.setPointSizeF(points);
@@ -48,7 +45,7 @@ TestWindow::TestWindow(const data::Store& store, const QString& code, QWidget* p
     : QDialog(parent), store_(store), clients_(store),
       items_(store, data::DbFile::Main, QStringLiteral("QUS")), code_(code) {
     setObjectName(QStringLiteral("FrmTest"));
-    setWindowTitle(t(testtext::kCaption));
+    setWindowTitle(u8(testtext::kCaption));
     setLayoutDirection(Qt::RightToLeft);
 
     // A client whose B2 row is missing gets one, so items 101..175 have a place; a failure
@@ -102,10 +99,10 @@ QWidget* TestWindow::buildIntro() {
         title_->setText(texts.title);
         instructions_->setText(texts.instructions);
     } else {
-        instructions_->setText(t(testown::kInstructionsMissing) + QStringLiteral("\n") + r.error);
+        instructions_->setText(u8(testown::kInstructionsMissing) + QStringLiteral("\n") + r.error);
     }
 
-    startCmd_ = ui::makeButton(QStringLiteral("CmdStart"), t(testtext::kStart), frame);
+    startCmd_ = ui::makeButton(QStringLiteral("CmdStart"), u8(testtext::kStart), frame);
     startCmd_->setFont(sized(16, true));
     startCmd_->setMinimumSize(220, 56);
     connect(startCmd_, &QPushButton::clicked, this, &TestWindow::start);
@@ -137,7 +134,7 @@ void showListValue(QComboBox* box, const QString& value) {
 } // namespace
 
 QWidget* TestWindow::buildDetails() {
-    auto* box = new QGroupBox(t(testown::kDetails), this);
+    auto* box = new QGroupBox(u8(testown::kDetails), this);
     box->setObjectName(QStringLiteral("FrameDetails"));
     const data::ClinicSettings settings = data::loadClinicSettings(store_);
     const QString word = settings.codeLabel.trimmed().isEmpty()
@@ -176,7 +173,7 @@ QWidget* TestWindow::buildDetails() {
             ++row;
         }
     };
-    auto label = [box](const char* text) { return new QLabel(t(text), box); };
+    auto label = [box](const char* text) { return new QLabel(u8(text), box); };
     place(codeLabel, codeInput_);
     place(label(testown::kFirstName), firstName_);
     place(label(testown::kLastName), lastName_);
@@ -220,9 +217,9 @@ QWidget* TestWindow::buildItemPanel() {
     itemText_->setAlignment(Qt::AlignCenter);
     itemText_->setMinimumHeight(170);
 
-    yes_ = new QRadioButton(t(testtext::kYes), itemPanel_);
+    yes_ = new QRadioButton(u8(testtext::kYes), itemPanel_);
     yes_->setObjectName(QStringLiteral("OptYes"));
-    no_ = new QRadioButton(t(testtext::kNo), itemPanel_);
+    no_ = new QRadioButton(u8(testtext::kNo), itemPanel_);
     no_->setObjectName(QStringLiteral("OptNo"));
     for (QRadioButton* option : {yes_, no_}) {
         // Both options may be clear (unanswered): the window keeps them apart itself.
@@ -250,7 +247,7 @@ QWidget* TestWindow::buildItemPanel() {
     // The item number, back, next, save and exit; the keys announced below them.
     controls_ = new QWidget(this);
     controls_->setObjectName(QStringLiteral("FrameControls"));
-    auto* numberLabel = new QLabel(t(testown::kItemNumber), controls_);
+    auto* numberLabel = new QLabel(u8(testown::kItemNumber), controls_);
     itemNumber_ = new QLineEdit(controls_);
     itemNumber_->setObjectName(QStringLiteral("TxtItem"));
     itemNumber_->setMaxLength(3);
@@ -263,9 +260,9 @@ QWidget* TestWindow::buildItemPanel() {
     connect(itemNumber_, &QLineEdit::returnPressed, this,
             [this] { itemPanel_->setFocus(Qt::OtherFocusReason); });
 
-    backCmd_ = ui::makeButton(QStringLiteral("CmdBack"), t(testtext::kBack), controls_);
-    nextCmd_ = ui::makeButton(QStringLiteral("CmdNext"), t(testtext::kNext), controls_);
-    saveExitCmd_ = ui::makeButton(QStringLiteral("CmdSaveExit"), t(testtext::kSaveExit), controls_);
+    backCmd_ = ui::makeButton(QStringLiteral("CmdBack"), u8(testtext::kBack), controls_);
+    nextCmd_ = ui::makeButton(QStringLiteral("CmdNext"), u8(testtext::kNext), controls_);
+    saveExitCmd_ = ui::makeButton(QStringLiteral("CmdSaveExit"), u8(testtext::kSaveExit), controls_);
     for (QPushButton* b : {backCmd_, nextCmd_, saveExitCmd_}) {
         b->setFont(sized(13, true));
         b->setMinimumSize(130, 40);
@@ -276,11 +273,11 @@ QWidget* TestWindow::buildItemPanel() {
     connect(nextCmd_, &QPushButton::clicked, this, &TestWindow::next);
     connect(saveExitCmd_, &QPushButton::clicked, this, &TestWindow::saveAndExit);
 
-    QWidget* keys = makeKeyLine(t(testown::kKeys),
-                                {{t(testtext::kYes), {QStringLiteral("1")}},
-                                 {t(testtext::kNo), {QStringLiteral("2")}},
-                                 {t(testtext::kNext), {QStringLiteral("Enter"), QStringLiteral("←")}},
-                                 {t(testtext::kBack), {QStringLiteral("→")}}},
+    QWidget* keys = makeKeyLine(u8(testown::kKeys),
+                                {{u8(testtext::kYes), {QStringLiteral("1")}},
+                                 {u8(testtext::kNo), {QStringLiteral("2")}},
+                                 {u8(testtext::kNext), {QStringLiteral("Enter"), QStringLiteral("←")}},
+                                 {u8(testtext::kBack), {QStringLiteral("→")}}},
                                 QString(), controls_);
     keys->setFont(sized(12));
 
@@ -329,10 +326,10 @@ void TestWindow::applyItemNumber(const QString& text) {
         itemText_->clear();
         break;
     case Kind::PastEnd:
-        ui::Dialogs::notice(this, t(testtext::kEnd));
+        ui::Dialogs::notice(this, u8(testtext::kEnd));
         break;
     case Kind::BeforeStart:
-        ui::Dialogs::notice(this, t(testtext::kBeforeStart));
+        ui::Dialogs::notice(this, u8(testtext::kBeforeStart));
         break;
     case Kind::Show:
         bind(step.number);
@@ -398,9 +395,9 @@ bool TestWindow::commit(bool withDetails) {
     const data::Result r = clients_.saveChanges(code_, changes, details ? &edited : nullptr);
     if (!r) {
         const char* headline = details ? testown::kDetailsNotSaved : testown::kNotSaved;
-        QString text = t(headline).arg(code_);
+        QString text = u8(headline).arg(code_);
         if (!r.error.isEmpty()) text += QStringLiteral("\n\n") + r.error;
-        ui::Dialogs::message(this, MessageKind::Warning, t(kMessageTitle), text);
+        ui::Dialogs::message(this, MessageKind::Warning, u8(kMessageTitle), text);
         return false;
     }
     draft_.markSaved();
@@ -411,7 +408,7 @@ bool TestWindow::commit(bool withDetails) {
 void TestWindow::saveAndExit() {
     // What could not be written is never dropped without the user's word.
     if (!commit(true) &&
-        !ui::Dialogs::question(this, t(kMessageTitle), t(testown::kLeaveUnsaved), MessageKind::Warning))
+        !ui::Dialogs::question(this, u8(kMessageTitle), u8(testown::kLeaveUnsaved), MessageKind::Warning))
         return;
     finish();
 }
@@ -473,14 +470,14 @@ void runTestCommand(ui::AppContext& ctx, QWidget* mainWindow) {
     // Nothing to test when no client has answer rows.
     data::RecordSet answers(ctx.store, data::DbFile::Main, QStringLiteral("Answer"));
     if (answers.isEmpty()) return;
-    const QString code = ui::Dialogs::input(mainWindow, t(testtext::kCodeTitle), t(testtext::kCodePrompt));
+    const QString code = ui::Dialogs::input(mainWindow, u8(testtext::kCodeTitle), u8(testtext::kCodePrompt));
     if (code.isEmpty()) {
-        ui::Dialogs::notice(mainWindow, t(testtext::kNeedCode));
+        ui::Dialogs::notice(mainWindow, u8(testtext::kNeedCode));
         return;
     }
     const std::optional<data::ClientAnswers> rows = data::Clients(ctx.store).answers(code);
     if (!rows || !rows->hasAnswerRow) {
-        ui::Dialogs::notice(mainWindow, t(testtext::kNoClient));
+        ui::Dialogs::notice(mainWindow, u8(testtext::kNoClient));
         return;
     }
     TestWindow window(ctx.store, code, mainWindow);

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "data/store.h"
+#include "data/utf8.h"
 #include "gui/answers/typedowntexts.h"
 #include "gui/answers/typedtexts.h"
 #include "gui/common/appcontext.h"
@@ -28,16 +29,12 @@ namespace zemtal::answers {
 
 namespace {
 
-QString t(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 constexpr int kRowsPerColumn = 20;
 constexpr int kColumns = 9;
 const char* const kItemProperty = "item";
 
 QPushButton* button(const char* name, const char* caption, QWidget* parent) {
-    auto* b = new QPushButton(t(caption), parent);
+    auto* b = new QPushButton(u8(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
     // Enter in a cell or in the code input must never press a button of the dialog.
     b->setAutoDefault(false);
@@ -50,11 +47,11 @@ QPushButton* button(const char* name, const char* caption, QWidget* parent) {
 TypedAnswerDialog::TypedAnswerDialog(const data::Store& store, QWidget* parent)
     : QDialog(parent), store_(store), clients_(store) {
     setObjectName(QStringLiteral("Frmpas2"));
-    setWindowTitle(t(text::kCaption));
+    setWindowTitle(u8(text::kCaption));
     setLayoutDirection(Qt::RightToLeft);
 
     // The client bar: code, select, name; the commands at the far end.
-    auto* codeLabel = new QLabel(t(own::kCodeLabel), this);
+    auto* codeLabel = new QLabel(u8(own::kCodeLabel), this);
     code_ = new QLineEdit(this);
     code_->setObjectName(QStringLiteral("TxtCode"));
     code_->setFixedWidth(130);
@@ -62,7 +59,7 @@ TypedAnswerDialog::TypedAnswerDialog(const data::Store& store, QWidget* parent)
     code_->setAlignment(Qt::AlignCenter);
     codeLabel->setBuddy(code_);
     QPushButton* select = button("Command1", text::kSelectClient, this);
-    auto* nameLabel = new QLabel(t(own::kNameLabel), this);
+    auto* nameLabel = new QLabel(u8(own::kNameLabel), this);
     name_ = new QLabel(this);
     name_->setObjectName(QStringLiteral("LblName"));
     QFont bold = name_->font();
@@ -112,7 +109,7 @@ TypedAnswerDialog::TypedAnswerDialog(const data::Store& store, QWidget* parent)
 }
 
 QWidget* TypedAnswerDialog::buildSheet() {
-    auto* box = new QGroupBox(t(text::kSheetTitle), this);
+    auto* box = new QGroupBox(u8(text::kSheetTitle), this);
     box->setObjectName(QStringLiteral("FrameSheet"));
     auto* grid = new QGridLayout(box);
     grid->setHorizontalSpacing(4);
@@ -166,11 +163,11 @@ QFrame* TypedAnswerDialog::buildHelp() {
     frame->setObjectName(QStringLiteral("FrameHelp"));
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setFixedWidth(280);
-    auto* title = new QLabel(t(text::kHelp), frame);
+    auto* title = new QLabel(u8(text::kHelp), frame);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    auto* body = new QLabel(t(text::kHelpText), frame);
+    auto* body = new QLabel(u8(text::kHelpText), frame);
     body->setObjectName(QStringLiteral("LblHelp"));
     body->setWordWrap(true);
     body->setAlignment(Qt::AlignTop | Qt::AlignRight);
@@ -189,12 +186,12 @@ QFrame* TypedAnswerDialog::buildHelp() {
 void TypedAnswerDialog::selectClient() {
     const QString code = code_->text();
     if (code.isEmpty()) {
-        ui::Dialogs::notice(this, t(text::kNeedCode));
+        ui::Dialogs::notice(this, u8(text::kNeedCode));
         return;
     }
     const std::optional<data::Client> client = clients_.find(code);
     if (!client) {
-        ui::Dialogs::notice(this, t(text::kNoClient));
+        ui::Dialogs::notice(this, u8(text::kNoClient));
         return;
     }
     // A client without an Answer or B2 row gets one holding only the code; a failure here
@@ -216,17 +213,17 @@ void TypedAnswerDialog::save() {
     // An emptied code input refuses the save like no client at all; otherwise the sheet
     // goes to the client whose sheet is shown, whatever the input holds meanwhile.
     if (code_->text().isEmpty() || selectedCode_.isEmpty()) {
-        ui::Dialogs::notice(this, t(text::kNeedCode));
+        ui::Dialogs::notice(this, u8(text::kNeedCode));
         return;
     }
     const data::Result r = clients_.setAnswers(selectedCode_, pending_.forSaving());
     if (!r) {
-        QString message = t(own::kSaveFailed);
+        QString message = u8(own::kSaveFailed);
         if (!r.error.isEmpty()) message += QStringLiteral("\n\n") + r.error;
-        ui::Dialogs::message(this, MessageKind::Warning, t(kMessageTitle), message);
+        ui::Dialogs::message(this, MessageKind::Warning, u8(kMessageTitle), message);
         return;
     }
-    ui::Dialogs::notice(this, t(text::kSaved));
+    ui::Dialogs::notice(this, u8(text::kSaved));
 }
 
 void TypedAnswerDialog::showDigit(int n) {
@@ -266,7 +263,7 @@ void TypedAnswerDialog::edited(int n, const QString& text) {
 void TypedAnswerDialog::refusePaste(int n) {
     QApplication::beep();
     showDigit(n);
-    ui::Dialogs::notice(this, t(own::kPasteRefused));
+    ui::Dialogs::notice(this, u8(own::kPasteRefused));
 }
 
 bool TypedAnswerDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -21,6 +21,7 @@
 #include "data/backupfile.h"
 #include "data/fileops.h"
 #include "data/persiancalendar.h"
+#include "data/utf8.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/apptexts.h"
 #include "gui/common/dialogs.h"
@@ -31,10 +32,6 @@
 namespace zemtal::ui {
 
 namespace {
-
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // Runs the job on a worker thread while this thread keeps handling window events.
 data::Result runKeepingResponsive(const std::function<data::Result()>& job) {

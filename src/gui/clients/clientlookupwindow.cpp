@@ -15,6 +15,7 @@
 
 #include "data/recordset.h"
 #include "data/texts.h"
+#include "data/utf8.h"
 #include "gui/clients/clientlistmodel.h"
 #include "gui/common/apptexts.h"
 #include "gui/common/dialogs.h"
@@ -25,9 +26,6 @@
 namespace zemtal::ui {
 
 namespace {
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // An editable pick list that stays quick with many thousands of entries.
 QComboBox* makePickList(const QString& objectName, QWidget* parent) {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "data/texts.h"
+#include "data/utf8.h"
 #include "gui/common/apptexts.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/digitfilter.h"
@@ -17,11 +18,7 @@
 
 namespace zemtal::ui {
 
-namespace {
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
-} // namespace
+namespace {} // namespace
 
 RegistrationPanel::RegistrationPanel(const data::Store& store, QWidget* parent)
     : QFrame(parent), clients_(store) {
@@ -148,28 +145,31 @@ data::Client RegistrationPanel::pendingClient() const {
     return c;
 }
 
-QWidget* RegistrationPanel::inputFor(data::RegistrationInput input) const {
-    using I = data::RegistrationInput;
-    switch (input) {
-    case I::Code:
+QWidget* RegistrationPanel::inputFor(data::RegistrationCheck check) const {
+    using C = data::RegistrationCheck;
+    switch (check) {
+    case C::CodeEmpty:
         return code_;
-    case I::FirstName:
+    case C::FirstNameEmpty:
         return firstName_;
-    case I::LastName:
+    case C::LastNameEmpty:
         return lastName_;
-    case I::Sex:
+    case C::SexEmpty:
         return sex_;
-    case I::Age:
+    case C::AgeEmpty:
+    case C::AgeNotNumber:
         return age_;
-    case I::Marital:
+    case C::MaritalEmpty:
         return marital_;
-    case I::Inpatient:
+    case C::InpatientEmpty:
         return inpatient_;
-    case I::Group:
+    case C::GroupEmpty:
         return group_;
-    case I::Education:
+    case C::EducationEmpty:
         return education_;
-    case I::None:
+    case C::EducationTooLow:
+    case C::CodeTaken:
+    case C::AgeTooLow:
         break;
     }
     return nullptr;
@@ -179,8 +179,11 @@ bool RegistrationPanel::save() {
     if (!pending_) return false;
     const data::Client client = pendingClient();
     if (const auto refusal = data::checkRegistration(client, clients_)) {
-        Dialogs::notice(window(), refusal->text, refusal->delayMs, refusal->title);
-        if (QWidget* w = inputFor(refusal->focus)) w->setFocus(Qt::OtherFocusReason);
+        // The two refusals with a title of their own stay longer.
+        const bool ownTitle = refusal->check == data::RegistrationCheck::EducationTooLow ||
+                              refusal->check == data::RegistrationCheck::AgeTooLow;
+        Dialogs::notice(window(), refusal->text, ownTitle ? 2000 : 1000, refusal->title);
+        if (QWidget* w = inputFor(refusal->check)) w->setFocus(Qt::OtherFocusReason);
         return false;
     }
     const data::Result r = clients_.create(client);

@@ -43,7 +43,8 @@ signals:
     void closed();
 
 private:
-    QWidget* inputFor(data::RegistrationInput input) const;
+    // The input a refusal sends the user back to; null when the refusal names none.
+    QWidget* inputFor(data::RegistrationCheck check) const;
 
     data::Clients clients_;
     bool pending_ = false;

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "data/utf8.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/apptexts.h"
 #include "gui/common/owntexts.h"
@@ -17,9 +18,6 @@
 namespace zemtal::ui {
 
 namespace {
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
 constexpr int kColours = 12;
 } // namespace
 

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "data/utf8.h"
 #include "gui/backup/backupwindow.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/apptexts.h"
@@ -21,10 +22,6 @@
 namespace zemtal::ui {
 
 namespace {
-
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // A round picture with a symbol: a door arrow for leaving, a turning arrow for returning.
 QPixmap drawPicture(bool leaving, bool highlighted) {

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "data/texts.h"
+#include "data/utf8.h"
 #include "gui/clients/clientlookupwindow.h"
 #include "gui/clients/registrationpanel.h"
 #include "gui/common/appcontext.h"
@@ -33,10 +34,6 @@
 namespace zemtal::ui {
 
 namespace {
-
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // The maker's banner: the program's name on a coloured band.
 QPixmap makerBanner(const QFont& font) {

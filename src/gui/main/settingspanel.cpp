@@ -1,5 +1,6 @@
 #include "gui/main/settingspanel.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -11,12 +12,12 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "data/skins.h"
+#include "data/utf8.h"
 #include "gui/common/apptexts.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/digitfilter.h"
@@ -27,14 +28,10 @@
 namespace zemtal::ui {
 
 namespace {
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
 constexpr int kItems = 175;
 } // namespace
 
-SettingsPanel::SettingsPanel(const data::Store& store, QWidget* parent)
-    : QFrame(parent), store_(store), qus_(store, data::DbFile::Main, QStringLiteral("QUS")) {
+SettingsPanel::SettingsPanel(const data::Store& store, QWidget* parent) : QFrame(parent), store_(store) {
     setObjectName(QStringLiteral("PanelSettings"));
     setFrameShape(QFrame::StyledPanel);
 
@@ -298,7 +295,6 @@ QWidget* SettingsPanel::buildItemEditor() {
 }
 
 void SettingsPanel::openItemEditor() {
-    qus_.refresh();
     showSub(Sub::Items);
     item_ = 0; // force a read even when the field already says 1
     {
@@ -334,27 +330,13 @@ void SettingsPanel::leaveItem() {
 void SettingsPanel::showItem(int n) {
     leaveItem();
     item_ = n;
-    QString matn;
-    if (qus_.filter(QStringLiteral("ID"), QString::number(n)) && qus_.hasCurrent())
-        matn = qus_.get(QStringLiteral("MATN"));
-    itemText_->setPlainText(matn);
+    itemText_->setPlainText(data::itemText(store_, n));
     itemText_->document()->setModified(false);
 }
 
 void SettingsPanel::saveItemText() {
     if (item_ < 1) return;
-    data::Result r;
-    if (qus_.filter(QStringLiteral("ID"), QString::number(item_)) && qus_.hasCurrent()) {
-        qus_.set(QStringLiteral("MATN"), itemText_->toPlainText());
-        r = qus_.commit();
-    } else {
-        // An inventory without this item's row: the row is added.
-        qus_.clearFilter();
-        qus_.add();
-        qus_.set(QStringLiteral("ID"), QString::number(item_));
-        qus_.set(QStringLiteral("MATN"), itemText_->toPlainText());
-        r = qus_.commit();
-    }
+    const data::Result r = data::saveItemText(store_, item_, itemText_->toPlainText());
     if (!r) {
         reportFailure(window(), own::kItemNotSaved, r);
         return;
@@ -364,7 +346,6 @@ void SettingsPanel::saveItemText() {
 }
 
 void SettingsPanel::closeItemEditor() {
-    qus_.refresh();
     itemText_->document()->setModified(false);
     showSub(Sub::None);
     item_ = 1;
@@ -397,10 +378,14 @@ void SettingsPanel::chooseLogo() {
         QPainter p(&flat);
         p.drawImage(0, 0, picture);
     }
-    QSaveFile out(store_.folder().path(QString::fromLatin1(data::kLogoFile)));
-    const bool written = out.open(QIODevice::WriteOnly) && flat.save(&out, "JPG", 92) && out.commit();
-    if (!written) {
-        reportFailure(window(), own::kLogoNotSaved, data::Result::failure(out.errorString()));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    const data::Result r =
+        buffer.open(QIODevice::WriteOnly) && flat.save(&buffer, "JPG", 92)
+            ? data::saveLogo(store_, jpeg)
+            : data::Result::failure(QStringLiteral("the picture could not be encoded as JPEG"));
+    if (!r) {
+        reportFailure(window(), own::kLogoNotSaved, r);
         return;
     }
     emit logoChanged();

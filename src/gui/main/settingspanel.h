@@ -6,7 +6,6 @@
 #include <array>
 
 #include "data/datafolder.h"
-#include "data/recordset.h"
 #include "data/settings.h"
 #include "data/store.h"
 
@@ -70,7 +69,6 @@ private:
     void updateShowLogoCaption();
 
     const data::Store& store_;
-    data::RecordSet qus_;
     int item_ = 1;
 
     QStackedWidget* subs_;

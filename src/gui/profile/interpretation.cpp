@@ -1,5 +1,6 @@
 #include "gui/profile/interpretation.h"
 
+#include "data/utf8.h"
 #include "gui/profile/profiletexts.h"
 #include "reports/chartlabels.h"
 #include "scoring/scoresheet.h"
@@ -9,10 +10,6 @@ namespace zemtal::profile {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-QString t(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 double number(const QString& text) {
     return leadingNumber(text.toStdString());
@@ -43,44 +40,44 @@ bool DraftBuilder::elevated(const QString& value) {
 }
 
 QString DraftBuilder::vSentence(double v) {
-    if (v == 0) return t(text::kVZero);
-    if (v == 1) return t(text::kVOne);
-    if (v > 1) return t(text::kVAbove);
+    if (v == 0) return u8(text::kVZero);
+    if (v == 1) return u8(text::kVOne);
+    if (v > 1) return u8(text::kVAbove);
     return {};
 }
 
 QString DraftBuilder::xSentence(double x) {
-    if (x < 145) return t(text::kXLow);
-    if (x > 590) return t(text::kXHigh);
-    return t(text::kXValid);
+    if (x < 145) return u8(text::kXLow);
+    if (x > 590) return u8(text::kXHigh);
+    return u8(text::kXValid);
 }
 
 QString DraftBuilder::ySentence(double y) {
-    return y > 74 ? t(text::kYElevated) : t(text::kYNotElevated);
+    return y > 74 ? u8(text::kYElevated) : u8(text::kYNotElevated);
 }
 
 QString DraftBuilder::zSentence(double z, double y) {
-    if (z <= 74) return t(text::kZNotElevated);
-    if (y <= 74) return t(text::kZExaggeration);
+    if (z <= 74) return u8(text::kZNotElevated);
+    if (y <= 74) return u8(text::kZExaggeration);
     return {};
 }
 
 QString DraftBuilder::listEntry(int chartRow, const QString& shownValue, bool patternEntries) {
     using namespace text;
     if (patternEntries)
-        return t(kEntryScalePatterns) + shownValue + t(kEntryEqualsPatterns) + chartRowCode(chartRow) +
-               t(kEntryAfterCodePatterns) + t(kEntryEnd);
-    return t(kEntryScale) + chartRowCode(chartRow) + t(kEntryEquals) + shownValue + t(kEntryEnd);
+        return u8(kEntryScalePatterns) + shownValue + u8(kEntryEqualsPatterns) + chartRowCode(chartRow) +
+               u8(kEntryAfterCodePatterns) + u8(kEntryEnd);
+    return u8(kEntryScale) + chartRowCode(chartRow) + u8(kEntryEquals) + shownValue + u8(kEntryEnd);
 }
 
 QString DraftBuilder::step(const DraftStep& step, const std::array<QString, kChartRows>& values) const {
-    QString out = kCrLf + t(step.heading) + kCrLf;
+    QString out = kCrLf + u8(step.heading) + kCrLf;
     QString list;
     for (int i = 0; i < step.count; ++i) {
         const int row = step.rows[i];
         if (!elevated(values[row])) list += listEntry(row, values[row], step.patternEntries);
     }
-    if (!list.isEmpty()) out += t(text::kSummaryHead) + list + t(text::kSummaryTail) + kCrLf;
+    if (!list.isEmpty()) out += u8(text::kSummaryHead) + list + u8(text::kSummaryTail) + kCrLf;
     for (int i = 0; i < step.count; ++i) {
         const int row = step.rows[i];
         if (!elevated(values[row])) continue;
@@ -93,20 +90,20 @@ QString DraftBuilder::step(const DraftStep& step, const std::array<QString, kCha
 QString DraftBuilder::build(const DraftInput& in) const {
     using namespace text;
     auto piece = [](const QString& s) { return s + kCrLf; };
-    QString out = piece(t(kDraftDisclaimer));
-    out += kCrLf + piece(t(kStep1Heading));
+    QString out = piece(u8(kDraftDisclaimer));
+    out += kCrLf + piece(u8(kStep1Heading));
 
-    out += piece(t(kVCaption));
+    out += piece(u8(kVCaption));
     if (const QString s = vSentence(number(in.vCount)); !s.isEmpty()) out += piece(s);
 
-    out += piece(t(kXCaption));
+    out += piece(u8(kXCaption));
     out += piece(xSentence(number(in.disclosureRaw)));
 
     const double y = number(in.values[1]);
     const double z = number(in.values[2]);
-    out += piece(t(kYCaption));
+    out += piece(u8(kYCaption));
     out += piece(ySentence(y));
-    out += piece(t(kZCaption));
+    out += piece(u8(kZCaption));
     if (const QString s = zSentence(z, y); !s.isEmpty()) out += piece(s);
 
     for (const DraftStep& s : draftSteps()) out += step(s, in.values);

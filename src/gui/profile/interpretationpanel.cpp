@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "data/utf8.h"
 #include "gui/common/dialogs.h"
 #include "gui/profile/canvas.h"
 #include "gui/profile/interpretation.h"
@@ -12,11 +13,7 @@
 
 namespace zemtal::profile {
 
-namespace {
-QString t(const char* s) {
-    return QString::fromUtf8(s);
-}
-} // namespace
+namespace {} // namespace
 
 InterpretationPanel::InterpretationPanel(InterpretationStore& store, const QString& clientCode,
                                          QWidget* parent)
@@ -31,7 +28,7 @@ InterpretationPanel::InterpretationPanel(InterpretationStore& store, const QStri
     editor_->setLayoutDirection(Qt::RightToLeft);
 
     auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(t(caption), this);
+        auto* b = new QPushButton(u8(caption), this);
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
@@ -63,25 +60,25 @@ void InterpretationPanel::setText(const QString& text) {
 void InterpretationPanel::showSaved() {
     QString saved;
     if (data::Result r = store_.loadSaved(code_, saved); !r) {
-        ui::Dialogs::error(window(), t(text::kErrorTitle),
-                           t(text::kReadFailed) + QStringLiteral("\r\n") + r.error);
+        ui::Dialogs::error(window(), u8(text::kErrorTitle),
+                           u8(text::kReadFailed) + QStringLiteral("\r\n") + r.error);
         return;
     }
     setText(saved);
 }
 
 bool InterpretationPanel::save() {
-    if (!ui::Dialogs::question(window(), t(text::kSaveQuestionTitle), t(text::kSaveQuestion),
+    if (!ui::Dialogs::question(window(), u8(text::kSaveQuestionTitle), u8(text::kSaveQuestion),
                                MessageKind::Information)) {
         emit saveDeclined();
         return false;
     }
     if (data::Result r = store_.save(code_, text()); !r) {
-        ui::Dialogs::error(window(), t(text::kErrorTitle),
-                           t(text::kSaveFailed) + QStringLiteral("\r\n") + r.error);
+        ui::Dialogs::error(window(), u8(text::kErrorTitle),
+                           u8(text::kSaveFailed) + QStringLiteral("\r\n") + r.error);
         return false;
     }
-    ui::Dialogs::notice(window(), t(text::kSaved));
+    ui::Dialogs::notice(window(), u8(text::kSaved));
     return true;
 }
 

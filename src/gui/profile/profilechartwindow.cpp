@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "data/utf8.h"
 #include "gui/profile/canvas.h"
 #include "gui/profile/interpretationpanel.h"
 #include "gui/profile/profiletexts.h"
@@ -15,11 +16,7 @@
 
 namespace zemtal::profile {
 
-namespace {
-QString t(const char* s) {
-    return QString::fromUtf8(s);
-}
-} // namespace
+namespace {} // namespace
 
 ProfileChartWindow::ProfileChartWindow(const ProfileInput& input, const ClinicDetails& clinic,
                                        InterpretationStore& store, QWidget* parent)
@@ -30,7 +27,7 @@ ProfileChartWindow::ProfileChartWindow(const ProfileInput& input, const ClinicDe
 
     page_.input = input;
     page_.clinic = clinic;
-    page_.title = t(text::kProfileTitle);
+    page_.title = u8(text::kProfileTitle);
 
     // The worksheet holds the same values, V count, sex and unanswered count unseen: the
     // draft is built there.
@@ -48,7 +45,7 @@ ProfileChartWindow::ProfileChartWindow(const ProfileInput& input, const ClinicDe
     commandBar_->setObjectName(QStringLiteral("CommandBar"));
     auto* commands = new QHBoxLayout(commandBar_);
     auto button = [this, commands](const char* name, const char* caption) {
-        auto* b = new QPushButton(t(caption), commandBar_);
+        auto* b = new QPushButton(u8(caption), commandBar_);
         b->setObjectName(QString::fromLatin1(name));
         commands->addWidget(b);
         return b;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "data/utf8.h"
 #include "gui/profile/canvas.h"
 #include "gui/profile/interpretation.h"
 #include "gui/profile/interpretationpanel.h"
@@ -16,11 +17,7 @@
 
 namespace zemtal::profile {
 
-namespace {
-QString t(const char* s) {
-    return QString::fromUtf8(s);
-}
-} // namespace
+namespace {} // namespace
 
 ProfileWorksheetWindow::ProfileWorksheetWindow(const ProfileInput& input, InterpretationStore& store,
                                                QWidget* parent)
@@ -32,7 +29,7 @@ ProfileWorksheetWindow::ProfileWorksheetWindow(const ProfileInput& input, Interp
     page_.values = input_.values;
     page_.sex = input_.sex;
     page_.unanswered = input_.unanswered;
-    page_.title = t(text::kProfileTitle);
+    page_.title = u8(text::kProfileTitle);
     page_.demo = input_.demo;
     page_.frameFill = palette().color(QPalette::Base);
     page_.redraw();
@@ -49,7 +46,7 @@ ProfileWorksheetWindow::ProfileWorksheetWindow(const ProfileInput& input, Interp
     commandBar_->setObjectName(QStringLiteral("CommandBar"));
     auto* commands = new QHBoxLayout(commandBar_);
     auto button = [this, commands](const char* name, const char* caption) {
-        auto* b = new QPushButton(t(caption), commandBar_);
+        auto* b = new QPushButton(u8(caption), commandBar_);
         b->setObjectName(QString::fromLatin1(name));
         commands->addWidget(b);
         return b;

@@ -2,6 +2,7 @@
 
 #include "data/clients.h"
 #include "data/store.h"
+#include "data/utf8.h"
 #include "gui/scoring/scoringowntexts.h"
 #include "gui/scoring/scoringtexts.h"
 
@@ -165,18 +166,17 @@ bool ScoringSession::saveChanges() {
     // Only the identity fields the window shows are written; the code is the key and the
     // interpretation text (Taf) and registration time stay as the database holds them.
     const ClientFields& c = sheet_.client;
-    auto text = [](const std::string& s) { return QString::fromStdString(s); };
     data::Client client;
     client.code = clientCode_;
-    client.firstName = text(c.firstName);
-    client.lastName = text(c.lastName);
-    client.sex = text(c.sex);
-    client.age = text(c.age);
-    client.marital = text(c.marital);
-    client.education = text(c.education);
-    client.group = text(c.group);
-    client.admition = text(c.admition);
-    client.date = text(c.date);
+    client.firstName = u8(c.firstName);
+    client.lastName = u8(c.lastName);
+    client.sex = u8(c.sex);
+    client.age = u8(c.age);
+    client.marital = u8(c.marital);
+    client.education = u8(c.education);
+    client.group = u8(c.group);
+    client.admition = u8(c.admition);
+    client.date = u8(c.date);
     const data::Result result = data::Clients(store_).update(client);
     if (!result) {
         std::string message = own::kSaveFailed;

@@ -45,12 +45,4 @@ inline constexpr const char* kStageDC2 = "BR Score After DC Adjustment Part 2";
 inline constexpr const char* kStageAI = "BR Score After Inpatient  Adjustment";
 inline constexpr const char* kFinalCaption = "BR نهايي";
 
-// The marital status list, in list order.
-inline constexpr const char* kMaritalStatuses[] = {
-    "مجرد",
-    "متأهل",
-    "مطلقه",
-    "بيوه",
-};
-
 } // namespace zemtal::scoringwin::text

@@ -21,6 +21,8 @@
 
 #include "data/settings.h"
 #include "data/store.h"
+#include "data/texts.h"
+#include "data/utf8.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/capture.h"
 #include "gui/common/skin.h"
@@ -39,22 +41,12 @@ namespace zemtal::scoringwin {
 
 namespace {
 
-QString t(const char* s) {
-    return QString::fromUtf8(s);
-}
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 // Sets a field only when its text differs (a repaint per changed field, none otherwise).
 void display(QLineEdit* edit, const QString& text) {
     if (edit && edit->text() != text) edit->setText(text);
 }
 void display(QLineEdit* edit, const std::string& text) {
-    display(edit, q(text));
+    display(edit, u8(text));
 }
 
 void showChoice(QComboBox* box, const QString& text) {
@@ -75,7 +67,7 @@ struct StageColumn {
 };
 
 QString prefixed(const char* prefix, const std::string& code) {
-    return QString::fromLatin1(prefix) + q(code);
+    return QString::fromLatin1(prefix) + u8(code);
 }
 
 const StageColumn kStageColumns[] = {
@@ -130,7 +122,7 @@ QLabel* columnCaption(const QString& text, QWidget* parent, int width, int lines
 }
 
 QGroupBox* group(const char* title, QWidget* parent) {
-    auto* box = new QGroupBox(t(title), parent);
+    auto* box = new QGroupBox(u8(title), parent);
     return box;
 }
 
@@ -148,7 +140,7 @@ ScoringWindow::ScoringWindow(const data::Store& store, Inventory inventory, QWid
     : QWidget(parent, Qt::Window), store_(store), inventory_(std::move(inventory)), sink_(this),
       session_(store, inventory_, sink_) {
     setObjectName(QStringLiteral("FrmkLID"));
-    setWindowTitle(t(text::kCaption));
+    setWindowTitle(u8(text::kCaption));
     setLayoutDirection(Qt::RightToLeft);
 
     createButtons();
@@ -182,15 +174,15 @@ ScoringWindow::ScoringWindow(const data::Store& store, Inventory inventory, QWid
     side->addWidget(invalid_);
     side->addStretch(1);
     if (inventory_.demo) {
-        QLabel* demo = caption(t(own::kDemo), worksheetPage, true);
+        QLabel* demo = caption(u8(own::kDemo), worksheetPage, true);
         demo->setObjectName(QStringLiteral("LblDemo"));
         demo->setWordWrap(true);
         demo->setStyleSheet(QStringLiteral("QLabel { color: #8a5a00; }"));
         side->addWidget(demo);
     }
     worksheetLayout->addLayout(side, 1);
-    tabs->addTab(worksheetPage, t(own::kWorksheetTab));
-    tabs->addTab(buildAnswers(), t(own::kAnswersTab));
+    tabs->addTab(worksheetPage, u8(own::kWorksheetTab));
+    tabs->addTab(buildAnswers(), u8(own::kAnswersTab));
 
     identityText_ = new QLineEdit(this);
     identityText_->setObjectName(QStringLiteral("Txtid"));
@@ -241,7 +233,7 @@ QLineEdit* ScoringWindow::valueField(const QString& name, QWidget* parent, int w
 }
 
 QLineEdit* ScoringWindow::fieldFor(Field f, QWidget* parent, int width) {
-    QLineEdit* edit = valueField(q(fieldName(f)), parent, width);
+    QLineEdit* edit = valueField(u8(fieldName(f)), parent, width);
     fields_[static_cast<int>(f)] = edit;
     return edit;
 }
@@ -282,10 +274,10 @@ QWidget* ScoringWindow::buildClientBox() {
     firstName_ = line("TxtFName", 110);
     lastName_ = line("TxtLName", 130);
     sex_ = choice("Combo2", 70);
-    for (std::string_view s : {kSexMale, kSexFemale}) sex_->addItem(q(s));
+    for (std::string_view s : {kSexMale, kSexFemale}) sex_->addItem(u8(s));
     age_ = line("TxtAge", 44);
     marital_ = choice("Combo1", 90);
-    for (const char* s : text::kMaritalStatuses) marital_->addItem(t(s));
+    for (std::string_view s : data::text::kMaritalStatuses) marital_->addItem(u8(s));
     education_ = line("Text15", 140);
     group_ = line("Text6", 40);
     date_ = line("TxtDate", 90);
@@ -293,7 +285,7 @@ QWidget* ScoringWindow::buildClientBox() {
     date_->setAlignment(Qt::AlignCenter);
     inpatientText_ = line("Txtadmition", 160);
     inpatientChoice_ = choice("Combo4", 170);
-    for (std::string_view s : kInpatientStatuses) inpatientChoice_->addItem(q(s));
+    for (std::string_view s : kInpatientStatuses) inpatientChoice_->addItem(u8(s));
     inpatientChoice_->setCurrentIndex(-1); // no client, no status: the list shows none either
     unanswered_ = new QLabel(box);
     unanswered_->setObjectName(QStringLiteral("Lblbi"));
@@ -303,7 +295,7 @@ QWidget* ScoringWindow::buildClientBox() {
     unanswered_->setMinimumWidth(30);
 
     auto put = [box](QHBoxLayout* row, const char* label, QWidget* w) {
-        QLabel* l = caption(t(label), box);
+        QLabel* l = caption(u8(label), box);
         l->setBuddy(w);
         row->addWidget(l);
         row->addWidget(w);
@@ -339,7 +331,7 @@ QWidget* ScoringWindow::buildClientBox() {
 void ScoringWindow::createButtons() {
     for (int i = 0; i < kCommandCount; ++i) {
         const Command cmd = static_cast<Command>(i);
-        auto* b = new QPushButton(t(commandCaption(cmd)), this);
+        auto* b = new QPushButton(u8(commandCaption(cmd)), this);
         b->setObjectName(QString::fromLatin1(commandObjectName(cmd)));
         b->setAutoDefault(false);
         buttons_[i] = b;
@@ -410,13 +402,13 @@ QWidget* ScoringWindow::buildWorksheet() {
 
     // Columns: code, name, raw, BR from table, the seven adjustment stages, final.
     constexpr int kLines = 4;
-    grid->addWidget(columnCaption(t(own::kScaleColumn), sheet, 120, kLines), 0, 0, 1, 2);
-    grid->addWidget(columnCaption(t(own::kRawColumn), sheet, kColumnWidth, kLines), 0, 2);
-    grid->addWidget(columnCaption(t(text::kStageBR), sheet, kColumnWidth, kLines), 0, 3);
+    grid->addWidget(columnCaption(u8(own::kScaleColumn), sheet, 120, kLines), 0, 0, 1, 2);
+    grid->addWidget(columnCaption(u8(own::kRawColumn), sheet, kColumnWidth, kLines), 0, 2);
+    grid->addWidget(columnCaption(u8(text::kStageBR), sheet, kColumnWidth, kLines), 0, 3);
     int col = 4;
     for (const StageColumn& stage : kStageColumns)
-        grid->addWidget(columnCaption(t(stage.caption), sheet, kColumnWidth, kLines), 0, col++);
-    QLabel* finalCaption = columnCaption(t(text::kFinalCaption), sheet, kColumnWidth, kLines);
+        grid->addWidget(columnCaption(u8(stage.caption), sheet, kColumnWidth, kLines), 0, col++);
+    QLabel* finalCaption = columnCaption(u8(text::kFinalCaption), sheet, kColumnWidth, kLines);
     QFont bold = finalCaption->font();
     bold.setBold(true);
     finalCaption->setFont(bold);
@@ -432,12 +424,12 @@ QWidget* ScoringWindow::buildWorksheet() {
         const int row = pos + 1 + gaps;
         if (pos == 1 || pos == 3 || pos == 13 || pos == 16 || pos == 22)
             grid->setRowMinimumHeight(row - 1, 2);
-        QLabel* codeLabel = caption(q(scale.code), sheet);
+        QLabel* codeLabel = caption(u8(scale.code), sheet);
         codeLabel->setFont(codeFont);
         codeLabel->setAlignment(Qt::AlignCenter);
         codeLabel->setFixedWidth(28);
         grid->addWidget(codeLabel, row, 0);
-        QLabel* name = caption(q(scale.persianName), sheet, true);
+        QLabel* name = caption(u8(scale.persianName), sheet, true);
         name->setFixedWidth(88);
         name->setFixedHeight(kCellHeight);
         grid->addWidget(name, row, 1);
@@ -499,9 +491,9 @@ QWidget* ScoringWindow::buildDisclosurePanel() {
 
     // Columns: group, weight, group sum, weighted; then the "R" cells: group sum, weighted.
     const int w = 44;
-    grid->addWidget(columnCaption(t(own::kWeight), box, 30, 1), 0, 1);
-    grid->addWidget(columnCaption(t(own::kGroupSum), box, w, 1), 0, 2);
-    grid->addWidget(columnCaption(t(own::kWeighted), box, w, 1), 0, 3);
+    grid->addWidget(columnCaption(u8(own::kWeight), box, 30, 1), 0, 1);
+    grid->addWidget(columnCaption(u8(own::kGroupSum), box, w, 1), 0, 2);
+    grid->addWidget(columnCaption(u8(own::kWeighted), box, w, 1), 0, 3);
     QPushButton* r = button(Command::DisplayCells);
     r->setParent(box);
     r->setFixedHeight(kCellHeight + 4);
@@ -542,7 +534,7 @@ QWidget* ScoringWindow::buildDisclosurePanel() {
         grid->addWidget(rCell(2 + g), 2 + g, 4);
         grid->addWidget(rCell(5 + g), 2 + g, 5);
     }
-    rowLabel(5, t(own::kTotal), QString());
+    rowLabel(5, u8(own::kTotal), QString());
     grid->addWidget(engine(7), 5, 3);
     grid->addWidget(rCell(8), 5, 5);
     rowLabel(6, QStringLiteral("X"), QString());
@@ -551,10 +543,10 @@ QWidget* ScoringWindow::buildDisclosurePanel() {
 
     auto* values = new QHBoxLayout;
     values->setSpacing(6);
-    values->addWidget(caption(t(own::kDisclosureScore), box));
+    values->addWidget(caption(u8(own::kDisclosureScore), box));
     values->addWidget(fieldFor(Field::Txtx, box, w));
     values->addSpacing(16);
-    values->addWidget(caption(t(own::kDisclosureBR), box));
+    values->addWidget(caption(u8(own::kDisclosureBR), box));
     values->addWidget(fieldFor(Field::TxtBRx, box, w));
     values->addStretch(1);
     grid->addLayout(values, 7, 0, 1, 6);
@@ -578,8 +570,8 @@ QWidget* ScoringWindow::buildDaPanel() {
     };
     grid->addWidget(label("E"), 0, 0);
     grid->addWidget(fieldFor(Field::TxtDa1, box, w), 0, 1);
-    grid->addWidget(columnCaption(t(own::kDaShare), box, w, 1), 0, 3);
-    grid->addWidget(columnCaption(t(own::kDaRounded), box, w, 1), 0, 4);
+    grid->addWidget(columnCaption(u8(own::kDaShare), box, w, 1), 0, 3);
+    grid->addWidget(columnCaption(u8(own::kDaRounded), box, w, 1), 0, 4);
     grid->addWidget(label("2, 8B"), 1, 2);
     grid->addWidget(fieldFor(Field::TxtDa2, box, w), 1, 3);
     grid->addWidget(fieldFor(Field::TxtDar, box, w), 1, 4);
@@ -600,7 +592,7 @@ QWidget* ScoringWindow::buildRanking() {
     grid->setVerticalSpacing(2);
     for (int i = 0; i < 10; ++i) grid->addWidget(fieldFor(rankField(i), box, 44), i / 5, i % 5);
     auto* flag = new QHBoxLayout;
-    flag->addWidget(caption(t(own::kRankingFlag), box));
+    flag->addWidget(caption(u8(own::kRankingFlag), box));
     flag->addWidget(fieldFor(Field::TxtNone, box, 46));
     flag->addStretch(1);
     grid->addLayout(flag, 2, 0, 1, 6);
@@ -622,9 +614,9 @@ void ScoringWindow::render() {
     display(code_, c.code);
     display(firstName_, c.firstName);
     display(lastName_, c.lastName);
-    showChoice(sex_, q(c.sex));
+    showChoice(sex_, u8(c.sex));
     display(age_, c.age);
-    showChoice(marital_, q(c.marital));
+    showChoice(marital_, u8(c.marital));
     display(education_, c.education);
     display(group_, c.group);
     display(date_, c.date);
@@ -639,8 +631,8 @@ void ScoringWindow::render() {
     const std::string* cells[] = {&d.v, &d.v, &d.a, &d.b, &d.c, &d.a15, &d.b16, &d.c1, &d.total, &d.rounded};
     for (int i = 0; i < 10; ++i) display(display_[i], *cells[i]);
 
-    if (unanswered_->text() != q(sheet.unanswered)) unanswered_->setText(q(sheet.unanswered));
-    if (invalid_->text() != q(sheet.invalidNotice)) invalid_->setText(q(sheet.invalidNotice));
+    if (unanswered_->text() != u8(sheet.unanswered)) unanswered_->setText(u8(sheet.unanswered));
+    if (invalid_->text() != u8(sheet.invalidNotice)) invalid_->setText(u8(sheet.invalidNotice));
     invalid_->setVisible(sheet.invalidNoticeVisible);
     renderButtons();
     rendering_ = false;
@@ -701,8 +693,8 @@ void ScoringWindow::changeEvent(QEvent* event) {
 
 namespace {
 QString askCode(QWidget* parent) {
-    return ui::Dialogs::input(parent, t(text::kCodeTitleHead) + t(text::kCodeTitleTail),
-                              t(text::kCodePrompt));
+    return ui::Dialogs::input(parent, u8(text::kCodeTitleHead) + u8(text::kCodeTitleTail),
+                              u8(text::kCodePrompt));
 }
 } // namespace
 
@@ -803,9 +795,9 @@ ScoringWindow* openScoringWindow(const data::Store& store, QWidget* mainWindow) 
     const QString dir = store.folder().inventoryFolder();
     InventoryLoad load = loadInventory(std::filesystem::path(dir.toStdU16String()));
     if (!load.inventory) {
-        QString message = t(own::kInventoryFailed);
-        if (!load.error.empty()) message += QStringLiteral("\n\n") + q(load.error);
-        ui::Dialogs::message(mainWindow, MessageKind::Warning, t(kMessageTitle), message);
+        QString message = u8(own::kInventoryFailed);
+        if (!load.error.empty()) message += QStringLiteral("\n\n") + u8(load.error);
+        ui::Dialogs::message(mainWindow, MessageKind::Warning, u8(kMessageTitle), message);
         return nullptr;
     }
     auto* window = new ScoringWindow(store, std::move(*load.inventory));

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "data/utf8.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/owntexts.h"
@@ -22,10 +23,6 @@
 namespace zemtal::ui {
 
 namespace {
-
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 std::function<bool(const QString&)>& installerOpener() {
     static std::function<bool(const QString&)> opener;

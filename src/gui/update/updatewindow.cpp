@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "data/utf8.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/owntexts.h"
@@ -20,10 +21,6 @@
 namespace zemtal::ui {
 
 namespace {
-
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 QUrl hostAddress(const AppContext& ctx, const QString& path) {
     const QString address = ctx.links.hostUrl(path);

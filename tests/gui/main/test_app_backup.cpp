@@ -15,20 +15,9 @@
 
 using namespace zemtal;
 using namespace zemtal::ui;
-using namespace zemtal::ui::testing;
+using namespace zemtal::testing;
 
 namespace {
-
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 QByteArray pattern(qint64 n) {
     QByteArray b(n, Qt::Uninitialized);
@@ -73,7 +62,7 @@ private slots:
         int chunks = 0;
         const data::BackupFile::CopyResult r = data::BackupFile::copyFile(from, to, [&chunks] { ++chunks; });
         QVERIFY2(r.ok, qPrintable(r.error));
-        QCOMPARE(bytesOf(to), pattern(size));
+        QCOMPARE(fileBytes(to), pattern(size));
         QCOMPARE(chunks, int((size + 4047) / 4048));
         // No temporary file left behind.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
@@ -87,7 +76,7 @@ private slots:
             data::BackupFile::copyFile(dir.filePath(QStringLiteral("missing.mdb")), to);
         QVERIFY(!r.ok);
         QVERIFY(!r.error.isEmpty());
-        QCOMPARE(bytesOf(to), QByteArray("old backup"));
+        QCOMPARE(fileBytes(to), QByteArray("old backup"));
         QVERIFY(!data::BackupFile::copyFile(to, dir.filePath(QStringLiteral("no/such/folder/x"))).ok);
     }
 
@@ -125,9 +114,9 @@ private slots:
                                        [](const Recorded& r) { return r.what == QLatin1String("question"); });
         QCOMPARE(asked, existing);
         if (made)
-            QCOMPARE(bytesOf(target), bytesOf(f.store().filePath(data::DbFile::Main)));
+            QCOMPARE(fileBytes(target), fileBytes(f.store().filePath(data::DbFile::Main)));
         else if (existing)
-            QCOMPARE(bytesOf(target), old);
+            QCOMPARE(fileBytes(target), old);
         QCOMPARE(f.ended, made ? 1 : 0);
         // The backup is a database this program restores.
         if (made) QVERIFY(data::checkDatabaseFile(target, data::DbFile::Main));
@@ -177,7 +166,7 @@ private slots:
         AppFixture f;
         f.registerClient(f.client(QStringLiteral("12")));
         const QString live = f.store().filePath(data::DbFile::Main);
-        const QByteArray before = bytesOf(live);
+        const QByteArray before = fileBytes(live);
         QTemporaryDir dir;
         QString source = dir.filePath(QStringLiteral("x.ZEMTAL-II"));
         if (kind == QLatin1String("none")) {
@@ -205,7 +194,7 @@ private slots:
         QVERIFY2(Dialogs::recorded().back().text.startsWith(lastMessageStart),
                  qPrintable(AppFixture::transcript()));
         QCOMPARE(Dialogs::recorded().back().what, what);
-        QCOMPARE(bytesOf(live), before);
+        QCOMPARE(fileBytes(live), before);
         QCOMPARE(f.ended, 0);
         QVERIFY(data::Clients(f.store()).exists(QStringLiteral("12")));
     }
@@ -223,7 +212,7 @@ private slots:
         // Later work that the restore takes back.
         QVERIFY(data::Clients(f.store()).remove(QStringLiteral("12")));
         f.registerClient(f.client(QStringLiteral("13")));
-        const QByteArray beforeRestore = bytesOf(f.store().filePath(data::DbFile::Main));
+        const QByteArray beforeRestore = fileBytes(f.store().filePath(data::DbFile::Main));
 
         Dialogs::clearRecorded();
         Dialogs::pushAnswer(true);
@@ -236,7 +225,7 @@ private slots:
         QVERIFY(clients.exists(QStringLiteral("12")));
         QVERIFY(!clients.exists(QStringLiteral("13")));
         // The replaced database is kept beside it.
-        QCOMPARE(bytesOf(f.store().filePath(data::DbFile::Main) + QLatin1String(data::kPreviousSuffix)),
+        QCOMPARE(fileBytes(f.store().filePath(data::DbFile::Main) + QLatin1String(data::kPreviousSuffix)),
                  beforeRestore);
     }
 

@@ -21,7 +21,7 @@
 
 using namespace zemtal;
 using namespace zemtal::ui;
-using namespace zemtal::ui::testing;
+using namespace zemtal::testing;
 
 Q_DECLARE_METATYPE(zemtal::ui::KeyVerdict)
 

@@ -14,7 +14,7 @@
 
 using namespace zemtal;
 using namespace zemtal::ui;
-using namespace zemtal::ui::testing;
+using namespace zemtal::testing;
 
 namespace {
 
@@ -198,11 +198,11 @@ private slots:
         const auto c = clients.find(QStringLiteral("31"));
         QVERIFY(c.has_value());
         QCOMPARE(c->firstName, QStringLiteral("Sara"));
-        QCOMPARE(c->sex, sv(data::text::kSexes[1]));
+        QCOMPARE(c->sex, u8(data::text::kSexes[1]));
         QCOMPARE(c->age, QStringLiteral("18"));
-        QCOMPARE(c->marital, sv(data::text::kMaritalStatuses[1]));
-        QCOMPARE(c->admition, sv(data::text::kInpatientStatuses[0]));
-        QCOMPARE(c->education, sv(data::text::kEducations[1]));
+        QCOMPARE(c->marital, u8(data::text::kMaritalStatuses[1]));
+        QCOMPARE(c->admition, u8(data::text::kInpatientStatuses[0]));
+        QCOMPARE(c->education, u8(data::text::kEducations[1]));
         QCOMPARE(c->group, QStringLiteral("C"));
         QVERIFY(QRegularExpression(QStringLiteral("^1[34]\\d\\d/\\d\\d/\\d\\d$")).match(c->date).hasMatch());
         QVERIFY(!c->time.isEmpty());

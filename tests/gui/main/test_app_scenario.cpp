@@ -19,7 +19,7 @@
 
 using namespace zemtal;
 using namespace zemtal::ui;
-using namespace zemtal::ui::testing;
+using namespace zemtal::testing;
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "data/utf8.h"
 #include "gui/profile/interpretation.h"
 
 using namespace zemtal;
@@ -12,9 +13,6 @@ using namespace zemtal::profile;
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // A Taff table in memory that remembers which keys were asked for.
 class FakeParagraphs : public ParagraphSource {
@@ -45,35 +43,35 @@ std::array<QString, kChartRows> allValues(const QString& v) {
 }
 
 // Texts as the draft writes them.
-const QString kVCaption = u("وارسي نمره مقياس روايي(V):  ");
+const QString kVCaption = u8("وارسي نمره مقياس روايي(V):  ");
 const QString kVZero =
-    u(" در اين آزمون نمره مقياس روايي برابر با صفر مي باشد، در نتيجه آزمون معتبر مي باشد. ");
-const QString kVOne = u(
+    u8(" در اين آزمون نمره مقياس روايي برابر با صفر مي باشد، در نتيجه آزمون معتبر مي باشد. ");
+const QString kVOne = u8(
     " در اين آزمون نمره مقياس روايي برابر با يک مي باشد، در نتيجه آزمون داراي اعتبار مشکوک مي باشد و بايد با احتياط مورد تفسير قرار گيرد. ");
-const QString kVAbove = u("در اين آزمون نمره مقياس روايي V= > 2 مي باشد، در نتيجه آزمون نامعتبر مي باشد. ");
-const QString kXCaption = u("وارسي نمره مقياس افشاء(X):");
-const QString kXLow = u("نمره خام مقياس X كمتر از 145 مي باشد به همين دليل گزارش نامعتبر تلقي مي شود ");
-const QString kXHigh = u("نمره خام مقياس X بيشتر از 590 مي باشد به همين دليل گزارش نامعتبر تلقي مي شود ");
+const QString kVAbove = u8("در اين آزمون نمره مقياس روايي V= > 2 مي باشد، در نتيجه آزمون نامعتبر مي باشد. ");
+const QString kXCaption = u8("وارسي نمره مقياس افشاء(X):");
+const QString kXLow = u8("نمره خام مقياس X كمتر از 145 مي باشد به همين دليل گزارش نامعتبر تلقي مي شود ");
+const QString kXHigh = u8("نمره خام مقياس X بيشتر از 590 مي باشد به همين دليل گزارش نامعتبر تلقي مي شود ");
 const QString kXValid =
-    u("نمره خام مقياس X در اين آزمودني بين نمرات 145 تا 590 قرار دارد بنابراين پروفايل معتبر مي باشد.");
-const QString kYNot = u(
+    u8("نمره خام مقياس X در اين آزمودني بين نمرات 145 تا 590 قرار دارد بنابراين پروفايل معتبر مي باشد.");
+const QString kYNot = u8(
     "نمره اين مقياس برافراشتگي ندارد و پايين تر از  75  مي باشد. اين نمره نشان ميدهد که فرد سعي نکرده خود را بهتر از آنچه هست جلوه دهد ");
-const QString kYElevated = u(
+const QString kYElevated = u8(
     "نمره اين مقياس برافراشتگي دارد و بالاي 75  مي باشد. اين نمره نشان مي دهد که فرد سعي کرده خود را بهتر از آنچه هست جلوه دهد و در تلاش براي يک تصوير مطلوب از خود است و مشکلات روانشناختي خود را انکار مي کند. ");
 const QString kZExaggeration =
-    u("نمره برافراشته در مقياس Z بيانگر اغراق آزمودني درمورد مشكلات و مسائل روانشناختي خويش است ");
-const QString kZNot = u(
+    u8("نمره برافراشته در مقياس Z بيانگر اغراق آزمودني درمورد مشكلات و مسائل روانشناختي خويش است ");
+const QString kZNot = u8(
     "اين شاخص نشان مي دهد که تا چه اندازه فرد خود را با اصطلاحات آسيب شناسي توصيف مي کند و چون کمتر از 75 است احتمال نيمرخ ناروا وجود ندارد و يا کمتر وجود دارد. ");
-const QString kHead2 = u(" گام دوم: وارسي مقياس هاي آسيب شديد شخصيت: ");
-const QString kSummaryHead = u("نمره آزمودني در ");
-const QString kSummaryTail = u("مي باشد و برافراشتگي قابل ملاحظه اي را نشان نمي دهد. ");
+const QString kHead2 = u8(" گام دوم: وارسي مقياس هاي آسيب شديد شخصيت: ");
+const QString kSummaryHead = u8("نمره آزمودني در ");
+const QString kSummaryTail = u8("مي باشد و برافراشتگي قابل ملاحظه اي را نشان نمي دهد. ");
 
 // "مقياس " + "S = " + value + " ، "  /  "مقياس" + value + " =1 " + " ، "
 QString entry(const char* codeEquals, const QString& value) {
-    return u("مقياس ") + QString::fromLatin1(codeEquals) + value + u(" ، ");
+    return u8("مقياس ") + QString::fromLatin1(codeEquals) + value + u8(" ، ");
 }
 QString patternEntry(const QString& value, const char* equalsCode) {
-    return u("مقياس") + value + QString::fromLatin1(equalsCode) + u(" ، ");
+    return u8("مقياس") + value + QString::fromLatin1(equalsCode) + u8(" ، ");
 }
 
 } // namespace
@@ -258,17 +256,17 @@ void InterpretationTest::wholeDraft() {
     for (const char* code : {" =1 ", " =3 ", " =4 ", " =5 ", " =6A ", " =6B ", " =7 ", " =8A ", " =8B "})
         patterns += patternEntry("50", code);
     const QString expected =
-        u("اين يك تفسير سيستمي مي باشد و حتما بايد توسط يك روانشناس مجرب تائيد گردد.") + CRLF + CRLF +
-        u(" گام اول: بررسي شاخص هاي روايي: ") + CRLF + kVCaption + CRLF + kVZero + CRLF + kXCaption + CRLF +
-        kXValid + CRLF + u("وارسي نمره مقياس مطلوبيت(Y): ") + CRLF + kYNot + CRLF +
-        u("وارسي نمره مقياس بدنمايي(Z):") + CRLF + kZExaggeration + CRLF + CRLF + kHead2 + CRLF +
+        u8("اين يك تفسير سيستمي مي باشد و حتما بايد توسط يك روانشناس مجرب تائيد گردد.") + CRLF + CRLF +
+        u8(" گام اول: بررسي شاخص هاي روايي: ") + CRLF + kVCaption + CRLF + kVZero + CRLF + kXCaption + CRLF +
+        kXValid + CRLF + u8("وارسي نمره مقياس مطلوبيت(Y): ") + CRLF + kYNot + CRLF +
+        u8("وارسي نمره مقياس بدنمايي(Z):") + CRLF + kZExaggeration + CRLF + CRLF + kHead2 + CRLF +
         kSummaryHead + entry("S = ", "62") + entry("P = ", "70") + kSummaryTail + CRLF +
         QStringLiteral("PC\r\nsecond line") + CRLF + CRLF +
-        u("گام سوم: وارسي مقياس هاي الگوهاي باليني شخصيت") + CRLF + kSummaryHead + patterns + kSummaryTail +
+        u8("گام سوم: وارسي مقياس هاي الگوهاي باليني شخصيت") + CRLF + kSummaryHead + patterns + kSummaryTail +
         CRLF + QStringLiteral("P2\r\nsecond line") + CRLF + CRLF +
-        u(" گام چهارم: وارسي مقياسهاي سندرم هاي شديد باليني ") + CRLF + kSummaryHead + entry("SS = ", "40") +
+        u8(" گام چهارم: وارسي مقياسهاي سندرم هاي شديد باليني ") + CRLF + kSummaryHead + entry("SS = ", "40") +
         entry("CC = ", "40") + entry("PP = ", "40") + kSummaryTail + CRLF + CRLF +
-        u(" گام پنجم: وارسي مقياسهاي سندرم هاي باليني ") + CRLF + kSummaryHead + entry("H = ", "30") +
+        u8(" گام پنجم: وارسي مقياسهاي سندرم هاي باليني ") + CRLF + kSummaryHead + entry("H = ", "30") +
         entry("N = ", "30") + entry("D = ", "30") + entry("B = ", "30") + entry("T = ", "30") + kSummaryTail +
         CRLF + QStringLiteral("PA\r\nsecond line") + CRLF;
     QCOMPARE(DraftBuilder(f).build(in), expected);

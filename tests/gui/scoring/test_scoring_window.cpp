@@ -41,10 +41,10 @@ const std::array<std::string_view, 5>& statuses() {
     return kInpatientStatuses;
 }
 QString status(int i) {
-    return sv(statuses()[i]);
+    return u8(statuses()[i]);
 }
-const QString kMale = sv(kSexMale);
-const QString kFemale = sv(kSexFemale);
+const QString kMale = u8(kSexMale);
+const QString kFemale = u8(kSexFemale);
 
 Inventory demoInventory() {
     InventoryLoad load = loadInventory(std::filesystem::path(ZEMTAL2_TEST_DEMO_DIR));
@@ -100,23 +100,23 @@ void clickWithCode(ScoringWindow& w, Command c, const QString& code) {
 // Every field of the sheet, as the window shows it, against the expected sheet.
 void compareSheet(ScoringWindow& w, const ScoreSheet& expected) {
     for (int i = 0; i < kFieldCount; ++i) {
-        const QString name = sv(fieldName(static_cast<Field>(i)));
-        QCOMPARE(shown(&w, name), q(expected[static_cast<Field>(i)]));
+        const QString name = u8(fieldName(static_cast<Field>(i)));
+        QCOMPARE(shown(&w, name), u8(expected[static_cast<Field>(i)]));
     }
     for (int n = 1; n <= kItems; ++n)
-        QCOMPARE(shown(&w, QStringLiteral("Txt(%1)").arg(n)), q(expected.answer(n)));
+        QCOMPARE(shown(&w, QStringLiteral("Txt(%1)").arg(n)), u8(expected.answer(n)));
     for (int i = 0; i < 9; ++i)
-        QCOMPARE(shown(&w, QStringLiteral("TxtXPanel(%1)").arg(i)), q(expected.disclosurePanel[i]));
-    QCOMPARE(w.findChild<QLabel*>("Lblbi")->text(), q(expected.unanswered));
+        QCOMPARE(shown(&w, QStringLiteral("TxtXPanel(%1)").arg(i)), u8(expected.disclosurePanel[i]));
+    QCOMPARE(w.findChild<QLabel*>("Lblbi")->text(), u8(expected.unanswered));
     QLabel* notice = w.findChild<QLabel*>("LblInvalid");
     QCOMPARE(notice->isVisibleTo(&w), expected.invalidNoticeVisible);
-    if (expected.invalidNoticeVisible) QCOMPARE(notice->text(), q(expected.invalidNotice));
+    if (expected.invalidNoticeVisible) QCOMPARE(notice->text(), u8(expected.invalidNotice));
 }
 
 // The engine's messages as the facade records them.
 QStringList asRecorded(const std::vector<Message>& messages) {
     QStringList out;
-    for (const Message& m : messages) out << q(m.text);
+    for (const Message& m : messages) out << u8(m.text);
     return out;
 }
 QStringList recordedAfterInput() {
@@ -180,7 +180,7 @@ private slots:
         WindowFixture fx;
         Window w(fx);
         for (int i = 0; i < kFieldCount; ++i)
-            QVERIFY2(field(&*w, sv(fieldName(static_cast<Field>(i)))),
+            QVERIFY2(field(&*w, u8(fieldName(static_cast<Field>(i)))),
                      fieldName(static_cast<Field>(i)).data());
         for (int n = 1; n <= kItems; ++n) QVERIFY(field(&*w, QStringLiteral("Txt(%1)").arg(n)));
         for (const char* name :
@@ -426,7 +426,7 @@ private slots:
 
         clickWithCode(*w, Command::QuickScore, "9");
         for (int pos = 0; pos < kWorksheetScales; ++pos)
-            QCOMPARE(shown(&*w, sv(fieldName(rawField(pos)))), QStringLiteral("0"));
+            QCOMPARE(shown(&*w, u8(fieldName(rawField(pos)))), QStringLiteral("0"));
         QVERIFY(!shown(&*w, "BRNN(24)").isEmpty());
         QVERIFY(enabled(*w, Command::ProfileWorksheet));
         QVERIFY(enabled(*w, Command::ProfileChart));
@@ -454,7 +454,7 @@ private slots:
 
         combo->setCurrentIndex(1); // picking an entry
         QCOMPARE(edit->text(), status(1));
-        QCOMPARE(q(w->session().sheet().client.admition), status(1));
+        QCOMPARE(u8(w->session().sheet().client.admition), status(1));
 
         combo->lineEdit()->clear(); // typing in the list
         QTest::keyClicks(combo->lineEdit(), "xy");
@@ -530,7 +530,7 @@ private slots:
         click(*w, Command::DisplayCells);
         const DisplayCells d = computeDisplayCells(w->session().sheet());
         const std::string cells[] = {d.v, d.v, d.a, d.b, d.c, d.a15, d.b16, d.c1, d.total, d.rounded};
-        for (int i = 0; i < 10; ++i) QCOMPARE(shown(&*w, QStringLiteral("TxtR(%1)").arg(i)), q(cells[i]));
+        for (int i = 0; i < 10; ++i) QCOMPARE(shown(&*w, QStringLiteral("TxtR(%1)").arg(i)), u8(cells[i]));
         QVERIFY(!shown(&*w, "TxtR(9)").isEmpty());
         QCOMPARE(shown(&*w, "Txtx"), x);
         QCOMPARE(shown(&*w, "TxtBRx"), brx);
@@ -558,7 +558,7 @@ private slots:
         const std::string parts[] = {c.code, c.firstName, c.lastName, c.sex, c.age, c.marital, c.education};
         QString expectedLine;
         for (int i = 0; i < 7; ++i)
-            expectedLine += (i ? u8(kSummarySep) : QString()) + u8(kSummaryCaptions[i]) + q(parts[i]);
+            expectedLine += (i ? u8(kSummarySep) : QString()) + u8(kSummaryCaptions[i]) + u8(parts[i]);
         QCOMPARE(w->summaryLine(), expectedLine);
         QCOMPARE(shown(&*w, "Txtid"), expectedLine);
         QCOMPARE(opened.count(), 0);
@@ -583,28 +583,28 @@ private slots:
             QVERIFY(p);
             in = &p->page().input;
             // The chart also fills the worksheet it builds its draft in.
-            QCOMPARE(p->worksheet()->input().worksheetPosition(25), q(s[Field::BRNN0]));
-            QCOMPARE(p->worksheet()->input().sex, q(c.sex));
+            QCOMPARE(p->worksheet()->input().worksheetPosition(25), u8(s[Field::BRNN0]));
+            QCOMPARE(p->worksheet()->input().sex, u8(c.sex));
         }
-        QCOMPARE(in->values[0], q(s[Field::TxtBRx]));
-        QCOMPARE(in->raw[0], q(s[Field::Txtx]));
+        QCOMPARE(in->values[0], u8(s[Field::TxtBRx]));
+        QCOMPARE(in->raw[0], u8(s[Field::Txtx]));
         for (int row = 1; row < kChartRows; ++row) {
-            QCOMPARE(in->values[row], q(s[finalField(row)]));
-            QCOMPARE(in->raw[row], q(s[rawField(row)]));
+            QCOMPARE(in->values[row], u8(s[finalField(row)]));
+            QCOMPARE(in->raw[row], u8(s[rawField(row)]));
         }
-        QCOMPARE(in->worksheetPosition(25), q(s[Field::BRNN0]));
-        QCOMPARE(in->vCount, q(s[Field::BRNN0]));
-        QCOMPARE(in->unanswered, q(s.unanswered));
+        QCOMPARE(in->worksheetPosition(25), u8(s[Field::BRNN0]));
+        QCOMPARE(in->vCount, u8(s[Field::BRNN0]));
+        QCOMPARE(in->unanswered, u8(s.unanswered));
         QCOMPARE(in->code, QStringLiteral("11"));
-        QCOMPARE(in->firstName, q(c.firstName));
-        QCOMPARE(in->lastName, q(c.lastName));
-        QCOMPARE(in->sex, q(c.sex));
-        QCOMPARE(in->age, q(c.age));
-        QCOMPARE(in->marital, q(c.marital));
-        QCOMPARE(in->education, q(c.education));
-        QCOMPARE(in->group, q(c.group));
-        QCOMPARE(in->admition, q(c.admition));
-        QCOMPARE(in->date, q(c.date));
+        QCOMPARE(in->firstName, u8(c.firstName));
+        QCOMPARE(in->lastName, u8(c.lastName));
+        QCOMPARE(in->sex, u8(c.sex));
+        QCOMPARE(in->age, u8(c.age));
+        QCOMPARE(in->marital, u8(c.marital));
+        QCOMPARE(in->education, u8(c.education));
+        QCOMPARE(in->group, u8(c.group));
+        QCOMPARE(in->admition, u8(c.admition));
+        QCOMPARE(in->date, u8(c.date));
         QCOMPARE(in->summaryLine, expectedLine);
         QCOMPARE(in->scoringWindowImage, w->capturedImage());
         QVERIFY(in->demo);

@@ -21,7 +21,7 @@
 
 using namespace zemtal;
 using namespace zemtal::ui;
-using namespace zemtal::ui::testing;
+using namespace zemtal::testing;
 using zemtal::testing::HttpAnswer;
 using zemtal::testing::LocalHttpServer;
 

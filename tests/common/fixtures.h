@@ -1,0 +1,129 @@
+#pragma once
+// The shared test fixtures: a data folder seeded from the demo content in a temporary
+// directory, clients and answer sheets to register, and direct SQL for what only a
+// fixture may do (raw rows, failing triggers). appfixture.h and windowfixture.h build
+// the window tests' fixtures on these.
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "data/clients.h"
+#include "data/datafolder.h"
+#include "data/store.h"
+#include "data/texts.h"
+#include "data/utf8.h"
+
+namespace zemtal::testing {
+
+using zemtal::u8;
+
+inline QString demoDir() {
+    return QStringLiteral(ZEMTAL2_TEST_DEMO_DIR);
+}
+
+// A temporary directory with the data folder `root` in it, seeded from the demo content.
+struct SeededDataFolder {
+    QTemporaryDir temp;
+    QString root;
+    SeededDataFolder() : root(temp.path() + QStringLiteral("/data")) {
+        const data::SeedReport r = data::seedDataFolder(data::DataFolder(root), demoDir());
+        if (!r.ok()) qFatal("seeding failed: %s", qPrintable(r.problems.join('\n')));
+    }
+};
+
+// A file's bytes, "<missing>" when it cannot be read.
+inline QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+// Writes the file whole.
+inline void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// Runs SQL on a connection of the store: fixtures only.
+inline void execSql(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    if (!q.exec(sql)) qFatal("fixture SQL failed: %s", qPrintable(sql));
+}
+// The number of rows of the table, or -1 when it cannot be read.
+inline int countRows(const QSqlDatabase& db, const QString& table) {
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+// A client that passes every registration check.
+inline data::Client sampleClient(const QString& code, const QString& group = QStringLiteral("B"),
+                                 const QString& last = QStringLiteral("Ahmadi"),
+                                 const QString& first = QStringLiteral("Sara")) {
+    data::Client c;
+    c.code = code;
+    c.firstName = first;
+    c.lastName = last;
+    c.sex = u8(data::text::kSexes[1]);
+    c.age = QStringLiteral("30");
+    c.marital = u8(data::text::kMaritalStatuses[0]);
+    c.education = u8(data::text::kEducations[3]);
+    c.group = group;
+    c.admition = u8(data::text::kInpatientStatuses[0]);
+    c.date = QStringLiteral("1399/05/07");
+    c.time = QStringLiteral("10:00:00");
+    return c;
+}
+
+// Answer patterns of the fixtures.
+enum class Pattern { Sample, AllTrue, AllFalse, Mixed, MixedOther, None };
+
+inline data::AnswerSheet answersFor(Pattern p) {
+    data::AnswerSheet a;
+    switch (p) {
+    case Pattern::Sample: {
+        QFile f(demoDir() + QStringLiteral("/sample-client.json"));
+        if (!f.open(QIODevice::ReadOnly)) qFatal("sample-client.json not readable");
+        const QJsonArray items = QJsonDocument::fromJson(f.readAll()).object().value("answers").toArray();
+        for (int i = 0; i < data::kItemCount; ++i) a[i] = items.at(i).toString();
+        break;
+    }
+    case Pattern::AllTrue:
+        a.fill(QStringLiteral("1"));
+        break;
+    case Pattern::AllFalse:
+        a.fill(QStringLiteral("2"));
+        break;
+    case Pattern::Mixed:
+    case Pattern::MixedOther: {
+        // A fixed pseudo-random sheet with some items unanswered.
+        quint32 x = p == Pattern::Mixed ? 12345u : 987u;
+        for (int i = 0; i < data::kItemCount; ++i) {
+            x = x * 1103515245u + 12345u;
+            const int r = (x >> 16) % 9;
+            a[i] = r == 0 ? QString() : (r % 2 ? QStringLiteral("1") : QStringLiteral("2"));
+        }
+        break;
+    }
+    case Pattern::None:
+        break;
+    }
+    return a;
+}
+
+// A seeded data folder with a store on it, for the data-layer tests.
+struct SeededFolder : SeededDataFolder {
+    data::DataFolder folder;
+    data::Store store;
+    SeededFolder() : folder(root), store(folder) {}
+    ~SeededFolder() { store.closeAll(); }
+
+    void exec(data::DbFile file, const QString& sql) { execSql(store.database(file), sql); }
+    int rowCount(data::DbFile file, const QString& table) { return countRows(store.database(file), table); }
+};
+
+} // namespace zemtal::testing
