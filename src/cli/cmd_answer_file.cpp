@@ -44,7 +44,7 @@ int exportFile(const Options& o) {
     auto store = openStore(o, command);
     if (!store) return kExitFailure;
     data::Clients clients(*store);
-    const QString code = fromStd(o.positional[0]);
+    const QString code = u8(o.positional[0]);
     const auto client = clients.find(code);
     if (!client) {
         fail(command, QStringLiteral("no client has the code %1").arg(code));
@@ -52,8 +52,7 @@ int exportFile(const Options& o) {
     }
     const auto answers = clients.answers(code);
     const data::AnswerSheet items = answers ? answers->items : data::AnswerSheet{};
-    if (const data::Result r = reports::writeAnswerFile(fromStd(o.value("-o")), code, items, client->group);
-        !r) {
+    if (const data::Result r = reports::writeAnswerFile(u8(o.value("-o")), code, items, client->group); !r) {
         fail(command, r.error);
         return kExitFailure;
     }
@@ -67,14 +66,14 @@ int importFile(const Options& o) {
     if (!store) return kExitFailure;
     const data::DataFolder& folder = store->folder();
     data::Clients clients(*store);
-    const QString code = fromStd(o.positional[0]);
+    const QString code = u8(o.positional[0]);
     if (!clients.exists(code)) {
         fail(command, QStringLiteral("no client has the code %1").arg(code));
         return kExitFailure;
     }
     reports::ExchangeConfig config = reports::ExchangeConfig::load(folder);
-    if (o.hasValue("--sheet")) config.sheetName = fromStd(o.value("--sheet"));
-    const QString path = fromStd(o.positional[1]);
+    if (o.hasValue("--sheet")) config.sheetName = u8(o.value("--sheet"));
+    const QString path = u8(o.positional[1]);
     const reports::ImportResult read = reports::readAnswerSource(path, config);
     if (!read.ok()) {
         const reports::ImportMessage m = reports::failureMessage(read.failure, config);

@@ -37,9 +37,8 @@ int runForm(const Args& args) {
     auto store = openStore(o, command);
     if (!store) return kExitFailure;
     reports::ExchangeConfig config = reports::ExchangeConfig::load(store->folder());
-    if (o.hasValue("--sheet")) config.sheetName = fromStd(o.value("--sheet"));
-    const data::Result r =
-        reports::writeAnswerForm(fromStd(target), config.sheetName, reports::itemTexts(*store));
+    if (o.hasValue("--sheet")) config.sheetName = u8(o.value("--sheet"));
+    const data::Result r = reports::writeAnswerForm(u8(target), config.sheetName, reports::itemTexts(*store));
     store->closeAll();
     if (!r) {
         fail(command, r.error);
