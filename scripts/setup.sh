@@ -4,9 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libgl-dev
-          libquazip1-qt6-dev libfreexl-dev fonts-noto-core fonts-farsiweb
+          libquazip1-qt6-dev libfreexl-dev libxlsxwriter-dev fonts-noto-core fonts-farsiweb
           python3 desktop-file-utils appstream lintian dpkg-dev file
           poppler-utils python3-docx libreoffice-writer-nogui unzip
+          python3-openpyxl python3-xlwt libreoffice-calc-nogui
           qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do

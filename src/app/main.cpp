@@ -16,6 +16,7 @@
 #include "gui/common/appearance.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/owntexts.h"
+#include "gui/exchange/answerexchangewindow.h"
 #include "gui/main/mainwindow.h"
 #include "gui/scoring/scoringwindow.h"
 #include "gui/update/updatewindow.h"
@@ -120,6 +121,7 @@ int main(int argc, char* argv[]) {
     answers::installAnswerSheetOpener();
     answers::installTypedEntryOpener();
     ui::installUpdateOpeners();
+    exchange::installAnswerExchangeOpener();
 
     ui::MainWindow::open(ctx);
     return QApplication::exec();

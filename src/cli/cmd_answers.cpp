@@ -14,6 +14,7 @@ namespace {
 const char* const kHelp =
     "Usage: zemtal2-cli answers set CODE ANSWERS [--data-dir DIR]\n"
     "       zemtal2-cli answers get CODE [--data-dir DIR]\n"
+    "       zemtal2-cli answers export-file|import-file ... (see 'answers import-file --help')\n"
     "\n"
     "ANSWERS holds one character per item, item 1 first, 175 in all: 1 (true), 2 (false)\n"
     "or 0 (no answer). set writes all of them at once; get prints them the same way.\n"
@@ -84,6 +85,7 @@ int answersGet(const Options& o, data::Clients& clients) {
 int runAnswers(const Args& args) {
     if (const auto done = subcommandHelp(args, kHelp)) return *done;
     const std::string sub = args[0];
+    if (isAnswerFileCommand(sub)) return runAnswerFile(args);
     if (sub != "set" && sub != "get") return usageError("answers", "unknown subcommand '" + sub + "'", kHelp);
     const std::string command = "answers " + sub;
     Options o;

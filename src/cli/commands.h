@@ -22,6 +22,12 @@ int runReport(const Args& args);         // report --code CODE -o FILE.pdf|FILE.
 bool asksForStoredClient(const Args& args);
 int runScoreStored(const Args& args);
 
+// answers export-file / import-file (cmd_answer_file.cpp, reached through the answers
+// command) and form (cmd_form.cpp): answer files, answer spreadsheets and the blank form.
+bool isAnswerFileCommand(const std::string& sub);
+int runAnswerFile(const Args& args);
+int runForm(const Args& args);
+
 // Exit statuses shared by the commands.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1; // bad input, bad usage, unreadable inventory

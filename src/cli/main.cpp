@@ -25,9 +25,11 @@ constexpr Command kCommands[] = {
     {"check-inventory", zemtal::cli::runCheckInventory,
      "load an inventory folder and list its deviations from the published shape"},
     {"client", zemtal::cli::runClient, "register a client (client add) or show one (client show CODE)"},
-    {"answers", zemtal::cli::runAnswers, "write or read a stored client's 175 answers"},
+    {"answers", zemtal::cli::runAnswers,
+     "write or read a stored client's 175 answers; export-file, import-file"},
     {"export", zemtal::cli::runExport, "every stored client with answers and final row, as CSV"},
     {"report", zemtal::cli::runReport, "a stored client's printed report (.pdf) or Word document (.docx)"},
+    {"form", zemtal::cli::runForm, "write the blank answer form (.xlsx) for clients to fill in"},
     {"date", zemtal::cli::runDate, "the Persian date of Gregorian dates (today when none)"},
 };
 

@@ -284,4 +284,69 @@ Result copyDatabaseFile(const Store& store, DbFile file, const QString& target) 
     return Result::success();
 }
 
+Result writeDatabaseFile(const QString& target, DbFile layout, const QList<TableRow>& rows) {
+    auto fail = [&](const QString& why) {
+        return Result::failure(QStringLiteral("The file %1 was not written: %2").arg(native(target), why));
+    };
+    if (QFileInfo(target).isDir()) return fail(QStringLiteral("it is a folder"));
+    const QString partial = tempBeside(target, "partial");
+    {
+        // Created private before the database engine fills it: an answer file holds a
+        // client's answers.
+        QFile created;
+        QString error;
+        if (!createNewFile(created, partial, FileAccess::Private, &error)) return fail(error);
+    }
+    const QString name = QStringLiteral("zemtal2-filewrite:") + QUuid::createUuid().toString(QUuid::Id128);
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(partial);
+        if (!db.open()) {
+            problem = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            QString e;
+            bool ok = q.exec(QStringLiteral("BEGIN")) && detail::createSchema(db, layout, &e);
+            for (const TableRow& row : rows) {
+                if (!ok) break;
+                QStringList cols;
+                QStringList marks;
+                QVariantList binds;
+                for (int i = 0; i < row.fields.size(); ++i) {
+                    cols << quoteIdentifier(row.fields[i]);
+                    marks << QStringLiteral("?");
+                    binds << (i < row.values.size() ? row.values[i] : QString());
+                }
+                ok = detail::run(q,
+                                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(quoteIdentifier(row.table), cols.join(QStringLiteral(", ")),
+                                          marks.join(QStringLiteral(", "))),
+                                 binds, &e);
+            }
+            if (ok && !q.exec(QStringLiteral("COMMIT"))) {
+                ok = false;
+                e = q.lastError().text();
+            }
+            if (!ok) problem = e.isEmpty() ? q.lastError().text() : e;
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (problem.isEmpty() && !syncToDisk(partial))
+        problem = QStringLiteral("it could not be flushed to disk");
+    if (problem.isEmpty()) {
+        if (Result r = checkDatabaseFile(partial, layout); !r) problem = r.error;
+    }
+    QString e;
+    if (problem.isEmpty() && !renameOver(partial, target, &e)) problem = e;
+    if (!problem.isEmpty()) {
+        QFile::remove(partial);
+        return fail(problem);
+    }
+    syncFolderOf(target);
+    return Result::success();
+}
+
 } // namespace zemtal::data

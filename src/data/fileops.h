@@ -2,7 +2,9 @@
 // Whole-file operations for backup, restore and answer-file import: checking that a file
 // is a database of the expected layout, replacing a live database file atomically, and
 // copying an open database consistently.
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "data/result.h"
 #include "data/store.h"
@@ -30,5 +32,18 @@ Result replaceDatabaseFile(const Store& store, DbFile file, const QString& sourc
 // snapshot through the database engine into a temporary file beside target, checked,
 // then renamed to target. A failure leaves target as it was.
 Result copyDatabaseFile(const Store& store, DbFile file, const QString& target);
+
+// One row to write into a new database file: the values of the named fields (the other
+// fields of the table stay empty).
+struct TableRow {
+    QString table;
+    QStringList fields;
+    QStringList values;
+};
+
+// Writes a new database file with every table and field of `layout` and the given rows, to
+// `target` (replacing it): written into a temporary file beside target, flushed, checked with
+// checkDatabaseFile and only then renamed. A failure leaves target as it was.
+Result writeDatabaseFile(const QString& target, DbFile layout, const QList<TableRow>& rows);
 
 } // namespace zemtal::data

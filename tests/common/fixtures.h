@@ -42,6 +42,16 @@ inline QByteArray fileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 // Writes the file whole.
+// The file's bytes without the header counters the database engine moves on at every
+// write (change counter, schema cookie, version-valid-for): a file replaced in place holds
+// the source's pages under newer counters, so open connections notice the change.
+inline QByteArray pageBytes(const QString& path) {
+    QByteArray b = fileBytes(path);
+    for (int offset : {24, 40, 92})
+        if (b.size() >= offset + 4) b.replace(offset, 4, QByteArray(4, '\0'));
+    return b;
+}
+
 inline void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())

@@ -17,16 +17,6 @@ using namespace zemtal::testing;
 
 namespace {
 
-// The file's bytes without the header counters the database engine moves on at every
-// write (change counter, schema cookie, version-valid-for): a file replaced in place holds
-// the source's pages under newer counters, so open connections notice the change.
-QByteArray pageBytes(const QString& path) {
-    QByteArray b = fileBytes(path);
-    for (int offset : {24, 40, 92})
-        if (b.size() >= offset + 4) b.replace(offset, 4, QByteArray(4, '\0'));
-    return b;
-}
-
 // A SQLite file built with the given statements.
 void makeDatabase(const QString& path, const QStringList& statements) {
     {
