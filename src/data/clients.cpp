@@ -314,36 +314,6 @@ std::optional<ClientAnswers> Clients::answers(const QString& code) const {
 }
 
 namespace {
-// Writes items [from, to] of the code's first row of their table, adding the row when missing.
-Result writeItems(QSqlDatabase& db, const QString& code, int from, int to, const AnswerSheet& items) {
-    const QString table = itemTable(from);
-    const QStringList fields = itemFields(from, to);
-    QVariantList values;
-    QStringList sets;
-    for (int n = from; n <= to; ++n) {
-        values << items[n - 1];
-        sets << quoteIdentifier(itemField(n)) + QStringLiteral(" = ?");
-    }
-    QSqlQuery q(db);
-    QString e;
-    QVariantList binds = values;
-    binds << code;
-    if (!run(q,
-             QStringLiteral("UPDATE %1 SET %2 WHERE rowid = %3")
-                 .arg(quoteIdentifier(table), sets.join(QStringLiteral(", ")), firstRow(table)),
-             binds, &e))
-        return Result::failure(
-            QStringLiteral("The answers of client %1 were not saved (%2): %3").arg(code, table, e));
-    if (q.numRowsAffected() > 0) return Result::success();
-    q.finish();
-    if (!insertAnswerRow(db, table, code, nullptr, fields, values, &e))
-        return Result::failure(
-            QStringLiteral("The answers of client %1 were not saved (%2): %3").arg(code, table, e));
-    return Result::success();
-}
-} // namespace
-
-namespace {
 // Writes the given items of one table (all in Answer or all in B2) into the code's first
 // row of that table, adding the row when missing.
 Result writeSomeItems(QSqlDatabase& db, const QString& code, const QString& table,
@@ -372,6 +342,13 @@ Result writeSomeItems(QSqlDatabase& db, const QString& code, const QString& tabl
         return Result::failure(
             QStringLiteral("The answers of client %1 were not saved (%2): %3").arg(code, table, e));
     return Result::success();
+}
+
+// Writes items [from, to] of the code's first row of their table, adding the row when missing.
+Result writeItems(QSqlDatabase& db, const QString& code, int from, int to, const AnswerSheet& items) {
+    QList<std::pair<int, QString>> range;
+    for (int n = from; n <= to; ++n) range.append({n, items[n - 1]});
+    return writeSomeItems(db, code, itemTable(from), range);
 }
 } // namespace
 
