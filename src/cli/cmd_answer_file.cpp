@@ -12,8 +12,8 @@
 #include "data/clients.h"
 #include "data/datafolder.h"
 #include "data/store.h"
+#include "reports/answerfiletexts.h"
 #include "reports/answerimport.h"
-#include "reports/exchangetexts.h"
 
 namespace zemtal::cli {
 namespace {
@@ -83,7 +83,7 @@ int importFile(const Options& o) {
     }
     if (!read.answers.refused.isEmpty()) fail(command, reports::refusedNote(read.answers.refused));
     if (const data::Result r = clients.setAnswers(code, read.answers.items); !r) {
-        fail(command, QString::fromUtf8(reports::text::own::kNotSaved) + QLatin1Char(' ') + r.error);
+        fail(command, QString::fromUtf8(reports::text::kNotSaved) + QLatin1Char(' ') + r.error);
         return kExitFailure;
     }
     int answered = 0;

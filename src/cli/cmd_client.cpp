@@ -13,7 +13,7 @@
 #include "cli/store_access.h"
 #include "data/clients.h"
 #include "data/registration.h"
-#include "data/texts.h"
+#include "data/storetexts.h"
 
 namespace zemtal::cli {
 namespace {
@@ -133,8 +133,7 @@ int clientAdd(const Args& args) {
     bool codeTaken = false;
     const data::Result r = proposed ? clients.createWithNextCode(c) : clients.create(c, &codeTaken);
     if (!r && codeTaken) { // registered by another program since the checks ran
-        fail(command,
-             u8(data::text::kMessageTitle) + QStringLiteral(": ") + u8(data::text::kCodeTaken));
+        fail(command, u8(data::text::kMessageTitle) + QStringLiteral(": ") + u8(data::text::kCodeTaken));
         return kExitRefused;
     }
     if (!r) {

@@ -11,7 +11,7 @@
 #include <QUuid>
 
 #include "data/fileops.h"
-#include "reports/exchangetexts.h"
+#include "reports/answerfiletexts.h"
 #include "reports/workbook.h"
 
 namespace zemtal::reports {
@@ -203,7 +203,7 @@ ImportMessage failureMessage(ImportFailure failure, const ExchangeConfig& config
 }
 
 QString refusedNote(const QList<RefusedAnswer>& refused) {
-    return u8(text::own::kValuesRefused) + QLatin1Char('\n') + refusedList(refused);
+    return u8(text::kValuesRefused) + QLatin1Char('\n') + refusedList(refused);
 }
 
 data::Result writeAnswerFile(const QString& target, const QString& code, const data::AnswerSheet& items,

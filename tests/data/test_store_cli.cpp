@@ -18,7 +18,7 @@
 
 #include "common/csvrows.h"
 #include "data/datafolder.h"
-#include "data/texts.h"
+#include "data/storetexts.h"
 #include "data/utf8.h"
 
 using namespace zemtal::data;

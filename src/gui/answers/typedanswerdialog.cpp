@@ -17,7 +17,6 @@
 
 #include "data/store.h"
 #include "data/utf8.h"
-#include "gui/answers/typedowntexts.h"
 #include "gui/answers/typedtexts.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/dialogs.h"
@@ -53,7 +52,7 @@ TypedAnswerDialog::TypedAnswerDialog(const data::Store& store, QWidget* parent)
     setLayoutDirection(Qt::RightToLeft);
 
     // The client bar: code, select, name; the commands at the far end.
-    auto* codeLabel = new QLabel(u8(own::kCodeLabel), this);
+    auto* codeLabel = new QLabel(u8(text::kCodeLabel), this);
     code_ = new QLineEdit(this);
     code_->setObjectName(QStringLiteral("TxtCode"));
     code_->setFixedWidth(130);
@@ -61,7 +60,7 @@ TypedAnswerDialog::TypedAnswerDialog(const data::Store& store, QWidget* parent)
     code_->setAlignment(Qt::AlignCenter);
     codeLabel->setBuddy(code_);
     QPushButton* select = button("Command1", text::kSelectClient, this);
-    auto* nameLabel = new QLabel(u8(own::kNameLabel), this);
+    auto* nameLabel = new QLabel(u8(text::kNameLabel), this);
     name_ = new QLabel(this);
     name_->setObjectName(QStringLiteral("LblName"));
     QFont bold = name_->font();
@@ -226,7 +225,7 @@ bool TypedAnswerDialog::save() {
 bool TypedAnswerDialog::writeSheet() {
     const data::Result r = clients_.setAnswers(selectedCode_, pending_.forSaving());
     if (!r) {
-        QString message = u8(own::kSaveFailed);
+        QString message = u8(text::kSaveFailed);
         if (!r.error.isEmpty()) message += QStringLiteral("\n\n") + r.error;
         ui::Dialogs::message(this, MessageKind::Warning, u8(kMessageTitle), message);
         return false;
@@ -238,7 +237,7 @@ bool TypedAnswerDialog::writeSheet() {
 
 bool TypedAnswerDialog::offerToSave() {
     if (selectedCode_.isEmpty() || !pending_.hasUnsaved()) return true;
-    if (!ui::Dialogs::question(this, u8(kMessageTitle), u8(own::kUnsavedAnswers).arg(selectedCode_),
+    if (!ui::Dialogs::question(this, u8(kMessageTitle), u8(text::kUnsavedAnswers).arg(selectedCode_),
                                MessageKind::Warning))
         return true;     // the typed answers are dropped
     return writeSheet(); // to the client shown, whatever the code input holds meanwhile
@@ -286,7 +285,7 @@ void TypedAnswerDialog::edited(int n, const QString& text) {
 void TypedAnswerDialog::refusePaste(int n) {
     QApplication::beep();
     showDigit(n);
-    ui::Dialogs::notice(this, u8(own::kPasteRefused));
+    ui::Dialogs::notice(this, u8(text::kPasteRefused));
 }
 
 bool TypedAnswerDialog::eventFilter(QObject* watched, QEvent* event) {
