@@ -151,11 +151,8 @@ int clientShow(const Args& args) {
     if (o.positional.size() != 1) return usageError(command, "one CODE expected", kHelp);
     auto store = openStore(o, command);
     if (!store) return kExitFailure;
-    const auto client = data::Clients(*store).find(u8(o.positional[0]));
-    if (!client) {
-        fail(command, QStringLiteral("no client has the code %1").arg(u8(o.positional[0])));
-        return kExitFailure;
-    }
+    const auto client = findClient(data::Clients(*store), u8(o.positional[0]), command);
+    if (!client) return kExitFailure;
     std::printf("%s\n", json(*client).toUtf8().constData());
     return kExitOk;
 }

@@ -1,4 +1,5 @@
 #include "reports/answerimport.h"
+#include "data/utf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,10 +18,6 @@
 namespace zemtal::reports {
 
 namespace {
-
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 ImportResult failed(ImportFailure failure, SourceKind kind, const QString& reason) {
     ImportResult r;

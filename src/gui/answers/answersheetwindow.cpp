@@ -28,14 +28,6 @@ namespace {
 
 const char* const kItemProperty = "item";
 
-QPushButton* button(const char* name, const char* caption, QWidget* parent) {
-    QPushButton* b = ui::makeButton(QString::fromLatin1(name), u8(caption), parent);
-    // Enter in the code input selects the client; it must never press another command.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 } // namespace
 
 AnswerSheetWindow::AnswerSheetWindow(const data::Store& store, QWidget* parent)
@@ -45,32 +37,16 @@ AnswerSheetWindow::AnswerSheetWindow(const data::Store& store, QWidget* parent)
     setLayoutDirection(Qt::RightToLeft);
 
     // The client bar: code, select, name; the commands at the far end.
-    auto* codeLabel = new QLabel(u8(sheettext::kCodeLabel), this);
-    code_ = new QLineEdit(this);
-    code_->setObjectName(QStringLiteral("TxtCode"));
-    code_->setFixedWidth(130);
-    code_->setLayoutDirection(Qt::LeftToRight);
-    code_->setAlignment(Qt::AlignCenter);
-    codeLabel->setBuddy(code_);
-    QPushButton* select = button("Command1", sheettext::kSelectClient, this);
-    auto* nameLabel = new QLabel(u8(sheettext::kNameLabel), this);
-    name_ = new QLabel(this);
-    name_->setObjectName(QStringLiteral("LblName"));
-    QFont bold = name_->font();
-    bold.setBold(true);
-    name_->setFont(bold);
+    const ClientBar clientBar =
+        makeClientBar(sheettext::kCodeLabel, sheettext::kSelectClient, sheettext::kNameLabel, this);
+    code_ = clientBar.code;
+    QPushButton* select = clientBar.select;
+    name_ = clientBar.name;
     name_->setMinimumWidth(220);
-    QPushButton* saveCmd = button("CmdSave", sheettext::kSave, this);
-    QPushButton* exitCmd = button("cmdexit", sheettext::kExit, this);
+    QPushButton* saveCmd = makeQuietButton("CmdSave", sheettext::kSave, this);
+    QPushButton* exitCmd = makeQuietButton("cmdexit", sheettext::kExit, this);
 
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(8);
-    bar->addWidget(codeLabel);
-    bar->addWidget(code_);
-    bar->addWidget(select);
-    bar->addSpacing(24);
-    bar->addWidget(nameLabel);
-    bar->addWidget(name_);
+    QHBoxLayout* bar = clientBar.layout;
     bar->addStretch(1);
     bar->addWidget(saveCmd);
     bar->addWidget(exitCmd);
@@ -82,8 +58,8 @@ AnswerSheetWindow::AnswerSheetWindow(const data::Store& store, QWidget* parent)
     pages_->addWidget(buildPage(2));
     pages_->setEnabled(false);
 
-    QPushButton* prevCmd = button("CmdPrev", sheettext::kPrevPage, this);
-    QPushButton* nextCmd = button("CmdNext", sheettext::kNextPage, this);
+    QPushButton* prevCmd = makeQuietButton("CmdPrev", sheettext::kPrevPage, this);
+    QPushButton* nextCmd = makeQuietButton("CmdNext", sheettext::kNextPage, this);
     for (QPushButton* b : {prevCmd, nextCmd}) b->setMinimumWidth(130);
     pageLabel_ = new QLabel(this);
     pageLabel_->setObjectName(QStringLiteral("LblPage"));

@@ -17,6 +17,7 @@
 
 #include "data/store.h"
 #include "data/utf8.h"
+#include "gui/answers/answerwindows.h"
 #include "gui/answers/typedtexts.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/dialogs.h"
@@ -34,15 +35,6 @@ constexpr int kNameWidth = 320;
 constexpr int kColumns = 9;
 const char* const kItemProperty = "item";
 
-QPushButton* button(const char* name, const char* caption, QWidget* parent) {
-    auto* b = new QPushButton(u8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    // Enter in a cell or in the code input must never press a button of the dialog.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 } // namespace
 
 TypedAnswerDialog::TypedAnswerDialog(const data::Store& store, QWidget* parent)
@@ -52,33 +44,16 @@ TypedAnswerDialog::TypedAnswerDialog(const data::Store& store, QWidget* parent)
     setLayoutDirection(Qt::RightToLeft);
 
     // The client bar: code, select, name; the commands at the far end.
-    auto* codeLabel = new QLabel(u8(text::kCodeLabel), this);
-    code_ = new QLineEdit(this);
-    code_->setObjectName(QStringLiteral("TxtCode"));
-    code_->setFixedWidth(130);
-    code_->setLayoutDirection(Qt::LeftToRight);
-    code_->setAlignment(Qt::AlignCenter);
-    codeLabel->setBuddy(code_);
-    QPushButton* select = button("Command1", text::kSelectClient, this);
-    auto* nameLabel = new QLabel(u8(text::kNameLabel), this);
-    name_ = new QLabel(this);
-    name_->setObjectName(QStringLiteral("LblName"));
-    QFont bold = name_->font();
-    bold.setBold(true);
-    name_->setFont(bold);
+    const ClientBar clientBar = makeClientBar(text::kCodeLabel, text::kSelectClient, text::kNameLabel, this);
+    code_ = clientBar.code;
+    QPushButton* select = clientBar.select;
+    name_ = clientBar.name;
     name_->setFixedWidth(kNameWidth);
-    QPushButton* saveCmd = button("CmdSave", text::kSave, this);
-    QPushButton* helpCmd = button("CmdHelp", text::kHelp, this);
-    QPushButton* exitCmd = button("cmdexit", text::kExit, this);
+    QPushButton* saveCmd = makeQuietButton("CmdSave", text::kSave, this);
+    QPushButton* helpCmd = makeQuietButton("CmdHelp", text::kHelp, this);
+    QPushButton* exitCmd = makeQuietButton("cmdexit", text::kExit, this);
 
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(8);
-    bar->addWidget(codeLabel);
-    bar->addWidget(code_);
-    bar->addWidget(select);
-    bar->addSpacing(24);
-    bar->addWidget(nameLabel);
-    bar->addWidget(name_);
+    QHBoxLayout* bar = clientBar.layout;
     bar->addStretch(1);
     bar->addWidget(saveCmd);
     bar->addWidget(helpCmd);
@@ -173,7 +148,7 @@ QFrame* TypedAnswerDialog::buildHelp() {
     body->setWordWrap(true);
     body->setAlignment(Qt::AlignTop | Qt::AlignRight);
     body->setTextFormat(Qt::PlainText);
-    QPushButton* close = button("CmdCloseHelp", text::kHelpClose, frame);
+    QPushButton* close = makeQuietButton("CmdCloseHelp", text::kHelpClose, frame);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addWidget(title);

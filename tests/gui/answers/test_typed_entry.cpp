@@ -488,14 +488,7 @@ private slots:
         main.show();
         auto* command = main.findChild<QPushButton*>("CmdSheet2");
         QVERIFY(command->isEnabled());
-        QString opened;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                opened = modal->objectName();
-                modal->close();
-            }
-        });
-        main.openSheet2();
+        const QString opened = modalOpenedBy([&] { main.openSheet2(); });
         QCOMPARE(opened, QStringLiteral("Frmpas2"));
         ctx.store.closeAll();
     }
