@@ -22,6 +22,7 @@
 #include "gui/answers/testwindowtexts.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/appearance.h"
+#include "gui/common/commontexts.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/digitfilter.h"
 #include "gui/common/skin.h"
@@ -175,13 +176,13 @@ QWidget* TestWindow::buildDetails() {
     };
     auto label = [box](const char* text) { return new QLabel(u8(text), box); };
     place(codeLabel, codeInput_);
-    place(label(testtext::kFirstName), firstName_);
-    place(label(testtext::kLastName), lastName_);
-    place(label(testtext::kSex), sex_);
-    place(label(testtext::kAge), age_);
-    place(label(testtext::kMarital), marital_);
-    place(label(testtext::kEducation), education_);
-    place(label(testtext::kInpatient), inpatient_);
+    place(label(ui::text::kFirstName), firstName_);
+    place(label(ui::text::kLastName), lastName_);
+    place(label(ui::text::kSex), sex_);
+    place(label(ui::text::kAge), age_);
+    place(label(ui::text::kMarital), marital_);
+    place(label(ui::text::kEducation), education_);
+    place(label(ui::text::kInpatient), inpatient_);
 
     codeInput_->setText(code_);
     if (client_) {

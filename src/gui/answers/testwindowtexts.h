@@ -21,17 +21,10 @@ inline constexpr const char* kNoClient = "فردي با اين مشخصات وج
 inline constexpr const char* kEnd = "پايان";
 inline constexpr const char* kBeforeStart = "شروع";
 
-// The keyboard line, the client's detail labels, the failure of a commit.
+// The keyboard line, the client's details box, the failure of a commit.
 inline constexpr const char* kKeys = "صفحه کليد:";
 inline constexpr const char* kItemNumber = "شماره سؤال:";
 inline constexpr const char* kDetails = "مشخصات آزمودني";
-inline constexpr const char* kFirstName = "نام:";
-inline constexpr const char* kLastName = "نام خانوادگي:";
-inline constexpr const char* kSex = "جنسيت:";
-inline constexpr const char* kAge = "سن:";
-inline constexpr const char* kMarital = "وضعيت تاهل:";
-inline constexpr const char* kEducation = "تحصيلات:";
-inline constexpr const char* kInpatient = "وضعيت بستري:";
 // %1 is the client code.
 inline constexpr const char* kNotSaved = "پاسخ هاي آزمودني %1 ذخيره نشد.";
 inline constexpr const char* kDetailsNotSaved = "پاسخ ها و مشخصات آزمودني %1 ذخيره نشد.";

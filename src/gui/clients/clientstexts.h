@@ -6,14 +6,6 @@ namespace zemtal::ui::text {
 
 // The registration panel.
 inline constexpr const char* kRegisterTitle = "ثبت نام آزمودني جديد";
-inline constexpr const char* kFirstName = "نام:";
-inline constexpr const char* kLastName = "نام خانوادگي:";
-inline constexpr const char* kSex = "جنسيت:";
-inline constexpr const char* kAge = "سن:";
-inline constexpr const char* kMarital = "وضعيت تاهل:";
-inline constexpr const char* kInpatient = "وضعيت بستري:";
-inline constexpr const char* kGroup = "گروه:";
-inline constexpr const char* kEducation = "تحصيلات:";
 inline constexpr const char* kDate = "تاريخ:";
 inline constexpr const char* kSave = "ذخيره";
 inline constexpr const char* kNeedCode = "کد آزمودني را وارد کنيد";

@@ -53,15 +53,7 @@ inline constexpr const char* kNeedsScoring = "ابتدا نمره گذاري آ�
 // Client fields.
 inline constexpr const char* kClientBox = "مشخصات آزمودني";
 inline constexpr const char* kCode = "کد آزمودني:";
-inline constexpr const char* kFirstName = "نام:";
-inline constexpr const char* kLastName = "نام خانوادگي:";
-inline constexpr const char* kSex = "جنسيت:";
-inline constexpr const char* kAge = "سن:";
-inline constexpr const char* kMarital = "وضعيت تاهل:";
-inline constexpr const char* kEducation = "تحصيلات:";
-inline constexpr const char* kGroup = "گروه:";
 inline constexpr const char* kDate = "تاريخ ثبت نام:";
-inline constexpr const char* kInpatient = "وضعيت بستري:";
 inline constexpr const char* kUnanswered = "تعداد سوالات بدون پاسخ:";
 
 // Parts of the window.

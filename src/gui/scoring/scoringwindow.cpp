@@ -25,6 +25,7 @@
 #include "data/utf8.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/capture.h"
+#include "gui/common/commontexts.h"
 #include "gui/common/skin.h"
 #include "gui/common/windowopeners.h"
 #include "gui/profile/interpretationdb.h"
@@ -304,16 +305,16 @@ QWidget* ScoringWindow::buildClientBox() {
         row->addSpacing(10);
     };
     put(row1, text::kCode, code_);
-    put(row1, text::kFirstName, firstName_);
-    put(row1, text::kLastName, lastName_);
-    put(row1, text::kSex, sex_);
-    put(row1, text::kAge, age_);
-    put(row1, text::kMarital, marital_);
-    put(row1, text::kGroup, group_);
+    put(row1, ui::text::kFirstName, firstName_);
+    put(row1, ui::text::kLastName, lastName_);
+    put(row1, ui::text::kSex, sex_);
+    put(row1, ui::text::kAge, age_);
+    put(row1, ui::text::kMarital, marital_);
+    put(row1, ui::text::kGroup, group_);
     row1->addStretch(1);
-    put(row2, text::kEducation, education_);
+    put(row2, ui::text::kEducation, education_);
     put(row2, text::kDate, date_);
-    put(row2, text::kInpatient, inpatientText_);
+    put(row2, ui::text::kInpatient, inpatientText_);
     row2->addWidget(inpatientChoice_);
     row2->addStretch(1);
     put(row2, text::kUnanswered, unanswered_);
