@@ -3,9 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "gui/common/apptexts.h"
+#include "app/startuptexts.h"
 #include "gui/common/dialogs.h"
-#include "gui/common/owntexts.h"
 
 namespace zemtal::ui {
 
@@ -51,7 +50,7 @@ bool SingleInstance::acquire() {
 bool claimSingleInstance(SingleInstance& instance, QWidget* parent) {
     if (instance.acquire()) return true;
     if (!instance.heldByAnother()) {
-        Dialogs::message(parent, MessageKind::Warning, QString::fromUtf8(own::kDataFolderProblem),
+        Dialogs::message(parent, MessageKind::Warning, QString::fromUtf8(text::kDataFolderProblem),
                          instance.failureReason());
         return false;
     }

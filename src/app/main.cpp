@@ -6,6 +6,7 @@
 
 #include "app/instance.h"
 #include "app/inventorycheck.h"
+#include "app/startuptexts.h"
 #include "appversion.h"
 #include "data/datafolder.h"
 #include "data/privatefile.h"
@@ -15,7 +16,6 @@
 #include "gui/common/appcontext.h"
 #include "gui/common/appearance.h"
 #include "gui/common/dialogs.h"
-#include "gui/common/owntexts.h"
 #include "gui/exchange/answerexchangewindow.h"
 #include "gui/main/mainwindow.h"
 #include "gui/scoring/scoringwindow.h"
@@ -90,21 +90,21 @@ int main(int argc, char* argv[]) {
     const data::SeedReport seeded = data::seedDataFolder(folder);
     // Client records that other accounts could read are made private, with a notice.
     if (const data::AccessReport access = data::tightenDataFolder(folder); !access.isEmpty())
-        ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(ui::own::kDataFolderProblem),
+        ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(ui::text::kDataFolderProblem),
                              access.notice());
     QStringList problems = seeded.problems;
     ui::AppContext ctx(root);
     QStringList notices;
     if (problems.isEmpty()) problems = ctx.store.checkFiles(&notices);
     if (!problems.isEmpty()) {
-        ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(ui::own::kDataFolderProblem),
+        ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(ui::text::kDataFolderProblem),
                              QDir::toNativeSeparators(root) + QStringLiteral("\n\n") +
                                  problems.join(QStringLiteral("\n")));
         return 2;
     }
 
     if (!notices.isEmpty())
-        ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(ui::own::kDataFolderProblem),
+        ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(ui::text::kDataFolderProblem),
                              notices.join(QStringLiteral("\n\n")));
 
     // The report layout a clinic may edit: written once, never overwritten. When it cannot

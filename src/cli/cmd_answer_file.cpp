@@ -12,8 +12,8 @@
 #include "data/clients.h"
 #include "data/datafolder.h"
 #include "data/store.h"
+#include "reports/answerfiletexts.h"
 #include "reports/answerimport.h"
-#include "reports/exchangetexts.h"
 
 namespace zemtal::cli {
 namespace {
@@ -45,11 +45,8 @@ int exportFile(const Options& o) {
     if (!store) return kExitFailure;
     data::Clients clients(*store);
     const QString code = u8(o.positional[0]);
-    const auto client = clients.find(code);
-    if (!client) {
-        fail(command, QStringLiteral("no client has the code %1").arg(code));
-        return kExitFailure;
-    }
+    const auto client = findClient(clients, code, command);
+    if (!client) return kExitFailure;
     const auto answers = clients.answers(code);
     const data::AnswerSheet items = answers ? answers->items : data::AnswerSheet{};
     if (const data::Result r = reports::writeAnswerFile(u8(o.value("-o")), code, items, client->group); !r) {
@@ -67,10 +64,7 @@ int importFile(const Options& o) {
     const data::DataFolder& folder = store->folder();
     data::Clients clients(*store);
     const QString code = u8(o.positional[0]);
-    if (!clients.exists(code)) {
-        fail(command, QStringLiteral("no client has the code %1").arg(code));
-        return kExitFailure;
-    }
+    if (!clientExists(clients, code, command)) return kExitFailure;
     reports::ExchangeConfig config = reports::ExchangeConfig::load(folder);
     if (o.hasValue("--sheet")) config.sheetName = u8(o.value("--sheet"));
     const QString path = u8(o.positional[1]);
@@ -83,7 +77,7 @@ int importFile(const Options& o) {
     }
     if (!read.answers.refused.isEmpty()) fail(command, reports::refusedNote(read.answers.refused));
     if (const data::Result r = clients.setAnswers(code, read.answers.items); !r) {
-        fail(command, QString::fromUtf8(reports::text::own::kNotSaved) + QLatin1Char(' ') + r.error);
+        fail(command, QString::fromUtf8(reports::text::kNotSaved) + QLatin1Char(' ') + r.error);
         return kExitFailure;
     }
     int answered = 0;

@@ -40,10 +40,7 @@ int answersSet(const Options& o, data::Clients& clients) {
         }
         sheet[n - 1] = c == '0' ? QString() : QString(QChar(c));
     }
-    if (!clients.exists(code)) {
-        fail(command, QStringLiteral("no client has the code %1").arg(code));
-        return kExitFailure;
-    }
+    if (!clientExists(clients, code, command)) return kExitFailure;
     if (const data::Result r = clients.setAnswers(code, sheet); !r) {
         fail(command, r.error);
         return kExitFailure;
@@ -55,10 +52,7 @@ int answersGet(const Options& o, data::Clients& clients) {
     const std::string command = "answers get";
     if (o.positional.size() != 1) return usageError(command, "one CODE expected", kHelp);
     const QString code = u8(o.positional[0]);
-    if (!clients.exists(code)) {
-        fail(command, QStringLiteral("no client has the code %1").arg(code));
-        return kExitFailure;
-    }
+    if (!clientExists(clients, code, command)) return kExitFailure;
     const auto answers = clients.answers(code);
     std::string out;
     QStringList odd;

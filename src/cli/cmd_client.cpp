@@ -13,7 +13,7 @@
 #include "cli/store_access.h"
 #include "data/clients.h"
 #include "data/registration.h"
-#include "data/texts.h"
+#include "data/storetexts.h"
 
 namespace zemtal::cli {
 namespace {
@@ -133,8 +133,7 @@ int clientAdd(const Args& args) {
     bool codeTaken = false;
     const data::Result r = proposed ? clients.createWithNextCode(c) : clients.create(c, &codeTaken);
     if (!r && codeTaken) { // registered by another program since the checks ran
-        fail(command,
-             u8(data::text::kMessageTitle) + QStringLiteral(": ") + u8(data::text::kCodeTaken));
+        fail(command, u8(data::text::kMessageTitle) + QStringLiteral(": ") + u8(data::text::kCodeTaken));
         return kExitRefused;
     }
     if (!r) {
@@ -152,11 +151,8 @@ int clientShow(const Args& args) {
     if (o.positional.size() != 1) return usageError(command, "one CODE expected", kHelp);
     auto store = openStore(o, command);
     if (!store) return kExitFailure;
-    const auto client = data::Clients(*store).find(u8(o.positional[0]));
-    if (!client) {
-        fail(command, QStringLiteral("no client has the code %1").arg(u8(o.positional[0])));
-        return kExitFailure;
-    }
+    const auto client = findClient(data::Clients(*store), u8(o.positional[0]), command);
+    if (!client) return kExitFailure;
     std::printf("%s\n", json(*client).toUtf8().constData());
     return kExitOk;
 }

@@ -90,11 +90,8 @@ int runReport(const Args& args) {
     if (!store) return kExitFailure;
     const QString code = u8(o.value("--code"));
     data::Clients clients(*store);
-    const auto client = clients.find(code);
-    if (!client) {
-        fail(command, QStringLiteral("no client has the code %1").arg(code));
-        return kExitFailure;
-    }
+    const auto client = findClient(clients, code, command);
+    if (!client) return kExitFailure;
     const auto inventory = loadInventoryReporting(inventoryFolder(o));
     if (!inventory) return kExitFailure;
     const auto answers = clients.answers(code);

@@ -46,4 +46,25 @@ void loadSheet(const data::Client& c, const data::AnswerSheet& items, ScoreSheet
     for (int n = 1; n <= data::kItemCount; ++n) sheet.answer(n) = toStd(items[n - 1]);
 }
 
+namespace {
+
+void failUnknownClient(const QString& code, const std::string& command) {
+    fail(command, QStringLiteral("no client has the code %1").arg(code));
+}
+
+} // namespace
+
+std::optional<data::Client> findClient(const data::Clients& clients, const QString& code,
+                                       const std::string& command) {
+    auto client = clients.find(code);
+    if (!client) failUnknownClient(code, command);
+    return client;
+}
+
+bool clientExists(const data::Clients& clients, const QString& code, const std::string& command) {
+    const bool exists = clients.exists(code);
+    if (!exists) failUnknownClient(code, command);
+    return exists;
+}
+
 } // namespace zemtal::cli

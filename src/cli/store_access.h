@@ -25,6 +25,12 @@ void fail(const std::string& command, const QString& message);
 // its files checked. A problem is printed and gives nullopt.
 std::optional<data::Store> openStore(const Options& options, const std::string& command);
 
+// The client with this code; when there is none, says so and gives nullopt.
+std::optional<data::Client> findClient(const data::Clients& clients, const QString& code,
+                                       const std::string& command);
+// Whether a client has this code; when none has, says so.
+bool clientExists(const data::Clients& clients, const QString& code, const std::string& command);
+
 // The client and answers of the store on a fresh score sheet.
 void loadSheet(const data::Client& client, const data::AnswerSheet& items, ScoreSheet& sheet);
 

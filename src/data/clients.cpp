@@ -4,7 +4,7 @@
 #include <QSqlQuery>
 
 #include "data/internal.h"
-#include "data/texts.h"
+#include "data/storetexts.h"
 
 namespace zemtal::data {
 

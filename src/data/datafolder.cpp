@@ -21,7 +21,7 @@
 #include "data/privatefile.h"
 #include "data/skins.h"
 #include "data/store.h"
-#include "data/texts.h"
+#include "data/storetexts.h"
 #include "data/utf8.h"
 #include "scoring/csv.h"
 

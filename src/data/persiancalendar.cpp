@@ -1,6 +1,6 @@
 #include "data/persiancalendar.h"
 
-#include "data/texts.h"
+#include "data/storetexts.h"
 #include "data/utf8.h"
 
 namespace zemtal::data::PersianCalendar {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "data/persiancalendar.h"
-#include "data/texts.h"
+#include "data/storetexts.h"
 #include "data/utf8.h"
 
 namespace zemtal::data {

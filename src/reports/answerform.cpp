@@ -12,8 +12,8 @@
 #include <xlsxwriter.h>
 
 #include "data/clients.h"
+#include "reports/answerfiletexts.h"
 #include "reports/answerimport.h"
-#include "reports/exchangetexts.h"
 #include "reports/workbook.h"
 
 namespace zemtal::reports {

@@ -1,4 +1,5 @@
 #include "reports/answerimport.h"
+#include "data/utf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,16 +12,12 @@
 #include <QUuid>
 
 #include "data/fileops.h"
-#include "reports/exchangetexts.h"
+#include "reports/answerfiletexts.h"
 #include "reports/workbook.h"
 
 namespace zemtal::reports {
 
 namespace {
-
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 ImportResult failed(ImportFailure failure, SourceKind kind, const QString& reason) {
     ImportResult r;
@@ -203,7 +200,7 @@ ImportMessage failureMessage(ImportFailure failure, const ExchangeConfig& config
 }
 
 QString refusedNote(const QList<RefusedAnswer>& refused) {
-    return u8(text::own::kValuesRefused) + QLatin1Char('\n') + refusedList(refused);
+    return u8(text::kValuesRefused) + QLatin1Char('\n') + refusedList(refused);
 }
 
 data::Result writeAnswerFile(const QString& target, const QString& code, const data::AnswerSheet& items,

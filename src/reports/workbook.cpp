@@ -1,5 +1,8 @@
 #include "reports/workbook.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace zemtal::reports {
 
 CellGrid::CellGrid(int rows, int columns)
@@ -43,6 +46,24 @@ bool parseCellReference(const QString& reference, int* row, int* column) {
     *row = int(r);
     *column = int(c);
     return true;
+}
+
+SheetRead sheetFailure(WorkbookFailure kind, const QString& path, const QString& what) {
+    SheetRead r;
+    r.failure = kind;
+    r.reason = QStringLiteral("%1: %2.").arg(QDir::toNativeSeparators(path), what);
+    return r;
+}
+
+SheetRead checkWorkbookFile(const QString& path, const WorkbookLimits& limits) {
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return sheetFailure(WorkbookFailure::Unreadable, path, QStringLiteral("the file does not exist"));
+    if (info.size() > limits.maxFileBytes)
+        return sheetFailure(
+            WorkbookFailure::TooLarge, path,
+            QStringLiteral("the file holds %1 bytes, more than a workbook form can").arg(info.size()));
+    return {};
 }
 
 } // namespace zemtal::reports

@@ -56,6 +56,12 @@ struct WorkbookLimits {
     qint64 maxXlsCells = 2'000'000;   // cells across the sheets of an .xls (FreeXL keeps them all)
 };
 
+// A failed read: the kind and the reason "PATH: WHAT." (the path in the system's form).
+SheetRead sheetFailure(WorkbookFailure kind, const QString& path, const QString& what);
+// The checks before a workbook is opened: the file exists and is not larger than
+// limits.maxFileBytes. A failed read when it is not so, an ok() one otherwise.
+SheetRead checkWorkbookFile(const QString& path, const WorkbookLimits& limits);
+
 // The sheet's name is compared without regard to case, as spreadsheet programs do.
 SheetRead readXlsxSheet(const QString& path, const QString& sheetName, int rows, int columns,
                         const WorkbookLimits& limits = {});

@@ -7,9 +7,7 @@
 // child that dies or overruns is a refused file, never a crash of the program.
 #include "reports/workbook.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -27,13 +25,6 @@
 namespace zemtal::reports {
 
 namespace {
-
-SheetRead failure(WorkbookFailure kind, const QString& path, const QString& what) {
-    SheetRead r;
-    r.failure = kind;
-    r.reason = QStringLiteral("%1: %2.").arg(QDir::toNativeSeparators(path), what);
-    return r;
-}
 
 class Handle {
 public:
@@ -73,25 +64,19 @@ int findSheet(const void* handle, const QString& sheetName, bool* any) {
 
 SheetRead readDirect(const QString& path, const QString& sheetName, int rows, int columns,
                      const WorkbookLimits& limits) {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return failure(WorkbookFailure::Unreadable, path, QStringLiteral("the file does not exist"));
-    if (info.size() > limits.maxFileBytes)
-        return failure(
-            WorkbookFailure::TooLarge, path,
-            QStringLiteral("the file holds %1 bytes, more than a workbook form can").arg(info.size()));
+    if (SheetRead refused = checkWorkbookFile(path, limits); !refused.ok()) return refused;
     const QByteArray name = QFile::encodeName(path);
 
     // First pass: the sheets and their declared sizes, without the cells.
     {
         Handle probe;
         const int rc = freexl_open_info(name.constData(), probe.out());
-        if (rc != FREEXL_OK) return failure(WorkbookFailure::NotWorkbook, path, freexlError(rc));
+        if (rc != FREEXL_OK) return sheetFailure(WorkbookFailure::NotWorkbook, path, freexlError(rc));
         unsigned int crypted = 0;
         if (freexl_get_info(probe.get(), FREEXL_BIFF_PASSWORD, &crypted) == FREEXL_OK &&
             crypted == FREEXL_BIFF_OBFUSCATED)
-            return failure(WorkbookFailure::Encrypted, path,
-                           QStringLiteral("the workbook is protected with a password"));
+            return sheetFailure(WorkbookFailure::Encrypted, path,
+                                QStringLiteral("the workbook is protected with a password"));
         unsigned int count = 0;
         freexl_get_info(probe.get(), FREEXL_BIFF_SHEET_COUNT, &count);
         qint64 cells = 0;
@@ -102,29 +87,29 @@ SheetRead readDirect(const QString& path, const QString& sheetName, int rows, in
             if (freexl_worksheet_dimensions(probe.get(), &r, &c) == FREEXL_OK) cells += qint64(r) * c;
         }
         if (cells > limits.maxXlsCells)
-            return failure(
+            return sheetFailure(
                 WorkbookFailure::TooLarge, path,
                 QStringLiteral("its sheets declare %1 cells, more than a workbook form can hold").arg(cells));
     }
 
     Handle xls;
     const int rc = freexl_open(name.constData(), xls.out());
-    if (rc != FREEXL_OK) return failure(WorkbookFailure::Malformed, path, freexlError(rc));
+    if (rc != FREEXL_OK) return sheetFailure(WorkbookFailure::Malformed, path, freexlError(rc));
     bool any = false;
     const int index = findSheet(xls.get(), sheetName, &any);
     if (!any)
-        return failure(WorkbookFailure::NotWorkbook, path, QStringLiteral("the workbook has no sheets"));
+        return sheetFailure(WorkbookFailure::NotWorkbook, path, QStringLiteral("the workbook has no sheets"));
     if (index < 0)
-        return failure(WorkbookFailure::SheetMissing, path,
-                       QStringLiteral("the workbook has no sheet named %1").arg(sheetName));
+        return sheetFailure(WorkbookFailure::SheetMissing, path,
+                            QStringLiteral("the workbook has no sheet named %1").arg(sheetName));
     if (freexl_select_active_worksheet(xls.get(), (unsigned short)index) != FREEXL_OK)
-        return failure(WorkbookFailure::Malformed, path,
-                       QStringLiteral("the sheet %1 cannot be read").arg(sheetName));
+        return sheetFailure(WorkbookFailure::Malformed, path,
+                            QStringLiteral("the sheet %1 cannot be read").arg(sheetName));
     unsigned int sheetRows = 0;
     unsigned short sheetColumns = 0;
     if (freexl_worksheet_dimensions(xls.get(), &sheetRows, &sheetColumns) != FREEXL_OK)
-        return failure(WorkbookFailure::Malformed, path,
-                       QStringLiteral("the sheet %1 cannot be read").arg(sheetName));
+        return sheetFailure(WorkbookFailure::Malformed, path,
+                            QStringLiteral("the sheet %1 cannot be read").arg(sheetName));
 
     SheetRead out;
     out.cells = CellGrid(rows, columns);
@@ -213,12 +198,13 @@ SheetRead readXlsSheet(const QString& path, const QString& sheetName, int rows, 
                        const WorkbookLimits& limits) {
     int fds[2];
     if (::pipe(fds) != 0)
-        return failure(WorkbookFailure::Unreadable, path, QStringLiteral("no pipe for the reader"));
+        return sheetFailure(WorkbookFailure::Unreadable, path, QStringLiteral("no pipe for the reader"));
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
-        return failure(WorkbookFailure::Unreadable, path, QStringLiteral("the reader could not be started"));
+        return sheetFailure(WorkbookFailure::Unreadable, path,
+                            QStringLiteral("the reader could not be started"));
     }
     if (child == 0) {
         ::close(fds[0]);
@@ -254,13 +240,15 @@ SheetRead readXlsSheet(const QString& path, const QString& sheetName, int rows, 
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     if (timedOut)
-        return failure(WorkbookFailure::TooLarge, path, QStringLiteral("reading the workbook took too long"));
+        return sheetFailure(WorkbookFailure::TooLarge, path,
+                            QStringLiteral("reading the workbook took too long"));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return failure(WorkbookFailure::Malformed, path,
-                       WIFSIGNALED(status)
-                           ? QStringLiteral("the workbook is damaged (its reader stopped with signal %1)")
-                                 .arg(WTERMSIG(status))
-                           : QStringLiteral("the workbook is damaged (its reader failed)"));
+        return sheetFailure(
+            WorkbookFailure::Malformed, path,
+            WIFSIGNALED(status)
+                ? QStringLiteral("the workbook is damaged (its reader stopped with signal %1)")
+                      .arg(WTERMSIG(status))
+                : QStringLiteral("the workbook is damaged (its reader failed)"));
     SheetRead out;
     qsizetype at = 0;
     quint32 kind = 0, gotRows = 0, gotColumns = 0;
@@ -268,16 +256,16 @@ SheetRead readXlsSheet(const QString& path, const QString& sheetName, int rows, 
         !takeText(report, at, &out.reason) || !takeNumber(report, at, &gotRows) ||
         !takeNumber(report, at, &gotColumns) || gotRows > quint32(std::max(rows, 0)) ||
         gotColumns > quint32(std::max(columns, 0)))
-        return failure(WorkbookFailure::Malformed, path,
-                       QStringLiteral("the workbook is damaged (its reader failed)"));
+        return sheetFailure(WorkbookFailure::Malformed, path,
+                            QStringLiteral("the workbook is damaged (its reader failed)"));
     out.failure = WorkbookFailure(kind);
     out.cells = CellGrid(int(gotRows), int(gotColumns));
     for (int row = 1; row <= int(gotRows); ++row)
         for (int column = 1; column <= int(gotColumns); ++column) {
             QString text;
             if (!takeText(report, at, &text))
-                return failure(WorkbookFailure::Malformed, path,
-                               QStringLiteral("the workbook is damaged (its reader failed)"));
+                return sheetFailure(WorkbookFailure::Malformed, path,
+                                    QStringLiteral("the workbook is damaged (its reader failed)"));
             out.cells.set(row, column, text);
         }
     return out;

@@ -4,7 +4,6 @@
 // they use are kept.
 #include "reports/workbook.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
@@ -145,27 +144,20 @@ bool typeIs(const QString& type, const char* last) {
     return type.endsWith(QLatin1Char('/') + QLatin1String(last));
 }
 
-SheetRead failure(WorkbookFailure kind, const QString& path, const QString& what) {
-    SheetRead r;
-    r.failure = kind;
-    r.reason = QStringLiteral("%1: %2.").arg(QDir::toNativeSeparators(path), what);
-    return r;
-}
-
 SheetRead streamFailure(Stream s, const QString& path, const QString& detail) {
     switch (s) {
     case Stream::TooLarge:
-        return failure(WorkbookFailure::TooLarge, path,
-                       QStringLiteral("the workbook is too large (%1)").arg(detail));
+        return sheetFailure(WorkbookFailure::TooLarge, path,
+                            QStringLiteral("the workbook is too large (%1)").arg(detail));
     case Stream::ReadError:
-        return failure(WorkbookFailure::Malformed, path,
-                       QStringLiteral("the workbook is damaged (%1)").arg(detail));
+        return sheetFailure(WorkbookFailure::Malformed, path,
+                            QStringLiteral("the workbook is damaged (%1)").arg(detail));
     case Stream::XmlError:
-        return failure(WorkbookFailure::Malformed, path,
-                       QStringLiteral("the workbook is damaged (%1)").arg(detail));
+        return sheetFailure(WorkbookFailure::Malformed, path,
+                            QStringLiteral("the workbook is damaged (%1)").arg(detail));
     case Stream::Missing:
-        return failure(WorkbookFailure::Malformed, path,
-                       QStringLiteral("the workbook lacks a part (%1)").arg(detail));
+        return sheetFailure(WorkbookFailure::Malformed, path,
+                            QStringLiteral("the workbook lacks a part (%1)").arg(detail));
     case Stream::Done:
     case Stream::Stopped:
         break;
@@ -189,16 +181,11 @@ QString cellText(const QString& type, const QString& value) {
 
 SheetRead readXlsxSheet(const QString& path, const QString& sheetName, int rows, int columns,
                         const WorkbookLimits& limits) {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return failure(WorkbookFailure::Unreadable, path, QStringLiteral("the file does not exist"));
-    if (info.size() > limits.maxFileBytes)
-        return failure(
-            WorkbookFailure::TooLarge, path,
-            QStringLiteral("the file holds %1 bytes, more than a workbook form can").arg(info.size()));
+    if (SheetRead refused = checkWorkbookFile(path, limits); !refused.ok()) return refused;
     Package pkg(path, limits.maxPartBytes);
     if (!pkg.open())
-        return failure(WorkbookFailure::NotWorkbook, path, QStringLiteral("the file is not a zip archive"));
+        return sheetFailure(WorkbookFailure::NotWorkbook, path,
+                            QStringLiteral("the file is not a zip archive"));
 
     QString detail;
     // The package's relationships name the workbook part.
@@ -211,8 +198,8 @@ SheetRead readXlsxSheet(const QString& path, const QString& sheetName, int rows,
     if (s != Stream::Done && s != Stream::Missing) return streamFailure(s, path, detail);
     if (workbookPart.isEmpty()) workbookPart = QStringLiteral("xl/workbook.xml");
     if (!pkg.has(workbookPart))
-        return failure(WorkbookFailure::NotWorkbook, path,
-                       QStringLiteral("the file is a zip archive but not a workbook"));
+        return sheetFailure(WorkbookFailure::NotWorkbook, path,
+                            QStringLiteral("the file is a zip archive but not a workbook"));
 
     // The sheets of the workbook: name -> relationship id.
     QString sheetId;
@@ -235,17 +222,17 @@ SheetRead readXlsxSheet(const QString& path, const QString& sheetName, int rows,
         &detail);
     if (s != Stream::Done && s != Stream::Stopped) return streamFailure(s, path, detail);
     if (!sawSheets)
-        return failure(WorkbookFailure::NotWorkbook, path, QStringLiteral("the workbook has no sheets"));
+        return sheetFailure(WorkbookFailure::NotWorkbook, path, QStringLiteral("the workbook has no sheets"));
     if (sheetId.isEmpty())
-        return failure(WorkbookFailure::SheetMissing, path,
-                       QStringLiteral("the workbook has no sheet named %1").arg(sheetName));
+        return sheetFailure(WorkbookFailure::SheetMissing, path,
+                            QStringLiteral("the workbook has no sheet named %1").arg(sheetName));
 
     rels.clear();
     s = pkg.relationships(workbookPart, &rels, &detail);
     if (s != Stream::Done) {
         if (s == Stream::Missing)
-            return failure(WorkbookFailure::Malformed, path,
-                           QStringLiteral("the workbook lacks its relationships"));
+            return sheetFailure(WorkbookFailure::Malformed, path,
+                                QStringLiteral("the workbook lacks its relationships"));
         return streamFailure(s, path, detail);
     }
     QString sheetPart;
@@ -255,8 +242,8 @@ SheetRead readXlsxSheet(const QString& path, const QString& sheetName, int rows,
         if (typeIs(r.type, "sharedStrings")) stringsPart = r.target;
     }
     if (sheetPart.isEmpty())
-        return failure(WorkbookFailure::Malformed, path,
-                       QStringLiteral("the sheet %1 has no part").arg(sheetName));
+        return sheetFailure(WorkbookFailure::Malformed, path,
+                            QStringLiteral("the sheet %1 has no part").arg(sheetName));
 
     // The sheet: only cells within the grid are kept; shared strings are looked up after.
     SheetRead out;
@@ -341,13 +328,13 @@ SheetRead readXlsxSheet(const QString& path, const QString& sheetName, int rows,
         },
         &detail);
     if (s == Stream::Stopped && (value.size() > 32767 || inlineText.size() > 32767))
-        return failure(
+        return sheetFailure(
             WorkbookFailure::Malformed, path,
             QStringLiteral("a cell of the sheet %1 holds more text than a cell can").arg(sheetName));
     if (s != Stream::Done && s != Stream::Stopped) {
         if (s == Stream::Missing)
-            return failure(WorkbookFailure::Malformed, path,
-                           QStringLiteral("the part of the sheet %1 is missing").arg(sheetName));
+            return sheetFailure(WorkbookFailure::Malformed, path,
+                                QStringLiteral("the part of the sheet %1 is missing").arg(sheetName));
         return streamFailure(s, path, detail);
     }
 
@@ -398,17 +385,17 @@ SheetRead readXlsxSheet(const QString& path, const QString& sheetName, int rows,
             },
             &detail);
         if (tooLong)
-            return failure(WorkbookFailure::Malformed, path,
-                           QStringLiteral("a shared string holds more text than a cell can"));
+            return sheetFailure(WorkbookFailure::Malformed, path,
+                                QStringLiteral("a shared string holds more text than a cell can"));
         if (s != Stream::Done && s != Stream::Stopped) {
             if (s == Stream::Missing)
-                return failure(WorkbookFailure::Malformed, path,
-                               QStringLiteral("the workbook lacks its shared strings"));
+                return sheetFailure(WorkbookFailure::Malformed, path,
+                                    QStringLiteral("the workbook lacks its shared strings"));
             return streamFailure(s, path, detail);
         }
         if (index < last)
-            return failure(WorkbookFailure::Malformed, path,
-                           QStringLiteral("a cell refers to a shared string that does not exist"));
+            return sheetFailure(WorkbookFailure::Malformed, path,
+                                QStringLiteral("a cell refers to a shared string that does not exist"));
     }
     return out;
 }

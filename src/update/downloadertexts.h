@@ -16,7 +16,7 @@ inline constexpr const char* kNoFreeSpace = "There is not enough free space on d
 inline constexpr const char* kCannotWrite = "Cannot write file to disk.";
 inline constexpr const char* kConnectionReset = "The connection with the server was reset.";
 
-// Our own: the installer is kept only when its SHA-256 matches the digest published beside it.
+// The installer is kept only when its SHA-256 matches the digest published beside it.
 inline constexpr const char* kNoDigest =
     "The installer could not be verified: no SHA-256 digest could be read from %1 (%2). "
     "The downloaded file was deleted.";

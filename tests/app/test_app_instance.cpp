@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "app/instance.h"
+#include "app/startuptexts.h"
 #include "common/appfixture.h"
-#include "gui/common/apptexts.h"
 
 using namespace zemtal;
 using namespace zemtal::ui;

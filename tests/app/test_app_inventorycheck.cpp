@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "app/inventorycheck.h"
-#include "gui/common/owntexts.h"
+#include "app/startuptexts.h"
 
 using namespace zemtal;
 
@@ -49,7 +49,7 @@ private slots:
         QVERIFY(replaceInFile(dir.filePath("item_key.csv"), "scale,item,keyed,weight\n",
                               "scale,item,keyed,weight\nQQ,1,1,1\n"));
         const QString warning = ui::inventoryWarning(dir.path());
-        QVERIFY(warning.startsWith(QString::fromUtf8(ui::own::kInventoryRefused)));
+        QVERIFY(warning.startsWith(QString::fromUtf8(ui::text::kInventoryRefused)));
         QVERIFY2(warning.contains(QStringLiteral("item_key.csv:2")), qPrintable(warning));
     }
 
@@ -60,14 +60,14 @@ private slots:
         QVERIFY(replaceInFile(dir.filePath("item_key.csv"), "scale,item,keyed,weight\n",
                               "scale,item,keyed,weight\nV,1,1,1\n"));
         const QString warning = ui::inventoryWarning(dir.path());
-        QVERIFY(warning.startsWith(QString::fromUtf8(ui::own::kInventoryDeviates)));
+        QVERIFY(warning.startsWith(QString::fromUtf8(ui::text::kInventoryDeviates)));
         QVERIFY2(warning.contains(QStringLiteral("954")), qPrintable(warning));
     }
 
     void missingFolderIsRefused() {
         QTemporaryDir dir;
         const QString warning = ui::inventoryWarning(dir.filePath("none"));
-        QVERIFY(warning.startsWith(QString::fromUtf8(ui::own::kInventoryRefused)));
+        QVERIFY(warning.startsWith(QString::fromUtf8(ui::text::kInventoryRefused)));
     }
 };
 

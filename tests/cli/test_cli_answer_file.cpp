@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "common/clirun.h"
+
 namespace {
 
 struct Run {
@@ -15,16 +17,8 @@ struct Run {
 };
 
 Run cli(const QStringList& args, const QString& dataDir) {
-    QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("ZEMTAL2_DEMO_DIR", ZEMTAL2_TEST_DEMO_DIR);
-    e.insert("ZEMTAL2_DATA_DIR", "/nonexistent/zemtal2-test-data");
-    p.setProcessEnvironment(e);
-    p.start(ZEMTAL2_CLI, args + QStringList{"--data-dir", dataDir});
-    if (!p.waitForStarted() || !p.waitForFinished(60000)) qFatal("zemtal2-cli did not run");
-    if (p.exitStatus() != QProcess::NormalExit) qFatal("zemtal2-cli crashed");
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    const zemtal::testing::CliRun r = zemtal::testing::runCli(args, dataDir);
+    return {r.exitCode, QString::fromUtf8(r.out), r.err};
 }
 
 void registerClient(const QString& code, const QString& dir) {

@@ -15,7 +15,7 @@
 #include "data/clients.h"
 #include "data/datafolder.h"
 #include "data/store.h"
-#include "data/texts.h"
+#include "data/storetexts.h"
 #include "data/utf8.h"
 
 namespace zemtal::testing {

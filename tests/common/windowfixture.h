@@ -1,6 +1,9 @@
 #pragma once
 // A seeded data folder in a temporary directory with a store on it, clients registered
 // with chosen answers, and the message facade in scripted mode.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 #include <memory>
 
 #include "common/fixtures.h"
@@ -62,5 +65,20 @@ struct WindowFixture : SeededDataFolder {
 
     static QString transcript() { return ui::Dialogs::recordedTexts().join(QLatin1Char('\n')); }
 };
+
+// The objectName of the modal window that `open` shows, closed as soon as it shows; empty
+// when none shows.
+template <typename Open>
+QString modalOpenedBy(Open open) {
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            modal->close();
+        }
+    });
+    open();
+    return opened;
+}
 
 } // namespace zemtal::testing

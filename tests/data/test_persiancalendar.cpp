@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "data/persiancalendar.h"
-#include "data/texts.h"
+#include "data/storetexts.h"
 #include "data/utf8.h"
 
 using namespace zemtal::data;

@@ -16,9 +16,10 @@
 #include <csignal>
 #include <sys/stat.h>
 
+#include "common/clirun.h"
 #include "common/csvrows.h"
 #include "data/datafolder.h"
-#include "data/texts.h"
+#include "data/storetexts.h"
 #include "data/utf8.h"
 
 using namespace zemtal::data;
@@ -26,24 +27,10 @@ using zemtal::u8;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = zemtal::testing::CliRun;
 
 Run cli(const QStringList& args, const QString& dataDir) {
-    QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("ZEMTAL2_DEMO_DIR", ZEMTAL2_TEST_DEMO_DIR);
-    e.insert("ZEMTAL2_DATA_DIR", "/nonexistent/zemtal2-test-data");
-    p.setProcessEnvironment(e);
-    QStringList all = args;
-    if (!dataDir.isEmpty()) all << "--data-dir" << dataDir;
-    p.start(ZEMTAL2_CLI, all);
-    if (!p.waitForStarted() || !p.waitForFinished(60000)) qFatal("zemtal2-cli did not run");
-    if (p.exitStatus() != QProcess::NormalExit) qFatal("zemtal2-cli crashed");
-    return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
+    return zemtal::testing::runCli(args, dataDir);
 }
 
 QStringList registration(const QString& code, const QString& age = "30", const QString& education = "3") {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "importcheck.h"
 #include "reports/answerimport.h"
 
 namespace {
@@ -28,15 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
         f.write(reinterpret_cast<const char*>(data), qint64(size));
     }
-    zemtal::reports::ExchangeConfig config;
-    config.sheetName = QStringLiteral("ZEMTAL-II");
-    const zemtal::reports::ImportResult r = zemtal::reports::readAnswerSource(path, config);
-    if (r.ok()) {
-        // Whatever was read, only answers come out.
-        for (const QString& a : r.answers.items)
-            if (!a.isEmpty() && a != QLatin1String("1") && a != QLatin1String("2")) __builtin_trap();
-    } else if (r.reason.isEmpty()) {
-        __builtin_trap();
-    }
+    zemtal::fuzzing::checkImport(zemtal::reports::readAnswerSource(path, zemtal::fuzzing::importConfig()));
     return 0;
 }

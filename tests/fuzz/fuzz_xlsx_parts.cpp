@@ -13,6 +13,7 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
+#include "importcheck.h"
 #include "reports/answerimport.h"
 #include "reports/workbook.h"
 
@@ -62,14 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         add(zip, "xl/sharedStrings.xml", parts.value(2));
         zip.close();
     }
-    zemtal::reports::ExchangeConfig config;
-    config.sheetName = QStringLiteral("ZEMTAL-II");
-    const zemtal::reports::ImportResult r = zemtal::reports::readSpreadsheet(path, config);
-    if (r.ok()) {
-        for (const QString& a : r.answers.items)
-            if (!a.isEmpty() && a != QLatin1String("1") && a != QLatin1String("2")) __builtin_trap();
-    } else if (r.reason.isEmpty()) {
-        __builtin_trap();
-    }
+    zemtal::fuzzing::checkImport(zemtal::reports::readSpreadsheet(path, zemtal::fuzzing::importConfig()));
     return 0;
 }

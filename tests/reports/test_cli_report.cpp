@@ -8,6 +8,7 @@
 #include "data/clients.h"
 #include "data/datafolder.h"
 #include "data/store.h"
+#include "data/utf8.h"
 #include "docxtools.h"
 #include "pdftools.h"
 #include "reports/pagetexts.h"
@@ -18,10 +19,6 @@ using namespace zemtal;
 using namespace zemtal::testing;
 
 namespace {
-
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 struct Run {
     int exit = -1;

@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include "common/sampleprofile.h"
+#include "data/utf8.h"
 #include "docxtools.h"
 #include "pdftools.h"
 #include "reports/docxwriter.h"
@@ -18,21 +20,11 @@ using namespace zemtal::testing;
 
 namespace {
 
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 profile::ProfileInput sampleInput() {
     profile::ProfileInput in;
     for (int i = 0; i < kChartRows; ++i) in.values[i] = QString::number(35 + 3 * i);
     in.code = QStringLiteral("58");
-    in.firstName = u8("مريم");
-    in.lastName = u8("کاظمي");
-    in.sex = u8("زن");
-    in.age = QStringLiteral("34");
-    in.marital = u8("متاهل");
-    in.education = u8("ليسانس");
-    in.admition = u8("سرپايي");
+    setSampleIdentity(in);
     return in;
 }
 

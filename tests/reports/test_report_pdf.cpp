@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "common/sampleprofile.h"
+#include "data/utf8.h"
 #include "pdftools.h"
 #include "reports/pagetexts.h"
 #include "reports/reportassembly.h"
@@ -18,10 +20,6 @@ using namespace zemtal::reports;
 using namespace zemtal::testing;
 
 namespace {
-
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 const QSize kLogoSize(120, 80);
 const QSize kScoringSize(300, 200);
@@ -37,14 +35,8 @@ profile::ProfileInput sampleInput() {
     }
     in.vCount = QStringLiteral("0");
     in.code = QStringLiteral("4711");
-    in.firstName = u8("مريم");
-    in.lastName = u8("کاظمي");
-    in.sex = u8("زن");
-    in.age = QStringLiteral("34");
-    in.marital = u8("متاهل");
-    in.education = u8("ليسانس");
+    setSampleIdentity(in);
     in.group = QStringLiteral("B");
-    in.admition = u8("سرپايي");
     in.unanswered = QStringLiteral("3");
     in.summaryLine = profile::clientSummaryLine(in);
     in.demo = true;

@@ -20,12 +20,8 @@ inline constexpr const char* kNeedCode = "شما بايد شماره آزمود�
 inline constexpr const char* kNoClient = "فردي با اين مشخصات وجود ندارد";
 inline constexpr const char* kSaved = "تغييرات با موفقيت ذخيره گرديد";
 
-} // namespace zemtal::answers::sheettext
-
-// Texts of the marking window that the users have not seen before: its labels, the
-// keyboard line, the failure of a commit and the question about pending answers.
-namespace zemtal::answers::sheetown {
-
+// Its labels, the keyboard line, the failure of a commit and the question about pending
+// answers.
 inline constexpr const char* kCodeLabel = "کد آزمودني:";
 inline constexpr const char* kNameLabel = "نام آزمودني:";
 // %1 is the page number.
@@ -39,4 +35,4 @@ inline constexpr const char* kDoubleClick = "(دوبار کليک روي گزي�
 inline constexpr const char* kNotSaved = "پاسخنامه آزمودني %1 ذخيره نشد.";
 inline constexpr const char* kSavePending = "پاسخ هاي علامت زده شده هنوز ذخيره نشده است. ذخيره شود؟";
 
-} // namespace zemtal::answers::sheetown
+} // namespace zemtal::answers::sheettext

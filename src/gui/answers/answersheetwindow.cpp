@@ -28,14 +28,6 @@ namespace {
 
 const char* const kItemProperty = "item";
 
-QPushButton* button(const char* name, const char* caption, QWidget* parent) {
-    QPushButton* b = ui::makeButton(QString::fromLatin1(name), u8(caption), parent);
-    // Enter in the code input selects the client; it must never press another command.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 } // namespace
 
 AnswerSheetWindow::AnswerSheetWindow(const data::Store& store, QWidget* parent)
@@ -45,32 +37,16 @@ AnswerSheetWindow::AnswerSheetWindow(const data::Store& store, QWidget* parent)
     setLayoutDirection(Qt::RightToLeft);
 
     // The client bar: code, select, name; the commands at the far end.
-    auto* codeLabel = new QLabel(u8(sheetown::kCodeLabel), this);
-    code_ = new QLineEdit(this);
-    code_->setObjectName(QStringLiteral("TxtCode"));
-    code_->setFixedWidth(130);
-    code_->setLayoutDirection(Qt::LeftToRight);
-    code_->setAlignment(Qt::AlignCenter);
-    codeLabel->setBuddy(code_);
-    QPushButton* select = button("Command1", sheettext::kSelectClient, this);
-    auto* nameLabel = new QLabel(u8(sheetown::kNameLabel), this);
-    name_ = new QLabel(this);
-    name_->setObjectName(QStringLiteral("LblName"));
-    QFont bold = name_->font();
-    bold.setBold(true);
-    name_->setFont(bold);
+    const ClientBar clientBar =
+        makeClientBar(sheettext::kCodeLabel, sheettext::kSelectClient, sheettext::kNameLabel, this);
+    code_ = clientBar.code;
+    QPushButton* select = clientBar.select;
+    name_ = clientBar.name;
     name_->setMinimumWidth(220);
-    QPushButton* saveCmd = button("CmdSave", sheettext::kSave, this);
-    QPushButton* exitCmd = button("cmdexit", sheettext::kExit, this);
+    QPushButton* saveCmd = makeQuietButton("CmdSave", sheettext::kSave, this);
+    QPushButton* exitCmd = makeQuietButton("cmdexit", sheettext::kExit, this);
 
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(8);
-    bar->addWidget(codeLabel);
-    bar->addWidget(code_);
-    bar->addWidget(select);
-    bar->addSpacing(24);
-    bar->addWidget(nameLabel);
-    bar->addWidget(name_);
+    QHBoxLayout* bar = clientBar.layout;
     bar->addStretch(1);
     bar->addWidget(saveCmd);
     bar->addWidget(exitCmd);
@@ -82,20 +58,20 @@ AnswerSheetWindow::AnswerSheetWindow(const data::Store& store, QWidget* parent)
     pages_->addWidget(buildPage(2));
     pages_->setEnabled(false);
 
-    QPushButton* prevCmd = button("CmdPrev", sheettext::kPrevPage, this);
-    QPushButton* nextCmd = button("CmdNext", sheettext::kNextPage, this);
+    QPushButton* prevCmd = makeQuietButton("CmdPrev", sheettext::kPrevPage, this);
+    QPushButton* nextCmd = makeQuietButton("CmdNext", sheettext::kNextPage, this);
     for (QPushButton* b : {prevCmd, nextCmd}) b->setMinimumWidth(130);
     pageLabel_ = new QLabel(this);
     pageLabel_->setObjectName(QStringLiteral("LblPage"));
     pageLabel_->setAlignment(Qt::AlignCenter);
     pageLabel_->setMinimumWidth(110);
-    QWidget* keys = makeKeyLine(u8(sheetown::kKeys),
+    QWidget* keys = makeKeyLine(u8(sheettext::kKeys),
                                 {{u8(sheettext::kYes), {QStringLiteral("1")}},
                                  {u8(sheettext::kNo), {QStringLiteral("2")}},
-                                 {u8(sheetown::kErase), {QStringLiteral("0"), QStringLiteral("Delete")}},
-                                 {u8(sheetown::kNextRow), {QStringLiteral("↓")}},
-                                 {u8(sheetown::kPrevRow), {QStringLiteral("↑")}}},
-                                u8(sheetown::kDoubleClick), this);
+                                 {u8(sheettext::kErase), {QStringLiteral("0"), QStringLiteral("Delete")}},
+                                 {u8(sheettext::kNextRow), {QStringLiteral("↓")}},
+                                 {u8(sheettext::kPrevRow), {QStringLiteral("↑")}}},
+                                u8(sheettext::kDoubleClick), this);
     auto* pager = new QHBoxLayout;
     pager->setSpacing(8);
     pager->addWidget(prevCmd);
@@ -189,7 +165,7 @@ QWidget* AnswerSheetWindow::buildPage(int page) {
 void AnswerSheetWindow::showPage(int page) {
     page_ = clampPage(page);
     pages_->setCurrentIndex(page_ - 1);
-    pageLabel_->setText(u8(sheetown::kPage).arg(page_));
+    pageLabel_->setText(u8(sheettext::kPage).arg(page_));
 }
 
 void AnswerSheetWindow::render(int n) {
@@ -262,7 +238,7 @@ bool AnswerSheetWindow::commit() {
     if (!draft_.hasChanges()) return true;
     const data::Result r = clients_.saveChanges(selectedCode_, draft_.changes());
     if (!r) {
-        QString text = u8(sheetown::kNotSaved).arg(selectedCode_);
+        QString text = u8(sheettext::kNotSaved).arg(selectedCode_);
         if (!r.error.isEmpty()) text += QStringLiteral("\n\n") + r.error;
         ui::Dialogs::message(this, MessageKind::Warning, u8(kMessageTitle), text);
         return false;
@@ -285,7 +261,7 @@ bool AnswerSheetWindow::save() {
 
 bool AnswerSheetWindow::settlePending() {
     if (selectedCode_.isEmpty() || !draft_.hasChanges()) return true;
-    if (!ui::Dialogs::question(this, u8(kMessageTitle), u8(sheetown::kSavePending))) return true;
+    if (!ui::Dialogs::question(this, u8(kMessageTitle), u8(sheettext::kSavePending))) return true;
     return save();
 }
 

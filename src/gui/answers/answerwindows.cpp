@@ -2,8 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+
+#include "data/utf8.h"
+#include "gui/common/uihelpers.h"
 
 namespace zemtal::answers {
 
@@ -48,6 +53,42 @@ QWidget* makeKeyLine(const QString& title, const QList<KeyHint>& hints, const QS
     }
     row->addStretch(1);
     return line;
+}
+
+QPushButton* makeQuietButton(const char* objectName, const char* caption, QWidget* parent) {
+    QPushButton* b = ui::makeButton(QString::fromLatin1(objectName), u8(caption), parent);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+ClientBar makeClientBar(const char* codeLabel, const char* selectCaption, const char* nameLabel,
+                        QWidget* parent) {
+    ClientBar bar{};
+    auto* codeCaption = new QLabel(u8(codeLabel), parent);
+    bar.code = new QLineEdit(parent);
+    bar.code->setObjectName(QStringLiteral("TxtCode"));
+    bar.code->setFixedWidth(130);
+    bar.code->setLayoutDirection(Qt::LeftToRight);
+    bar.code->setAlignment(Qt::AlignCenter);
+    codeCaption->setBuddy(bar.code);
+    bar.select = makeQuietButton("Command1", selectCaption, parent);
+    auto* nameCaption = new QLabel(u8(nameLabel), parent);
+    bar.name = new QLabel(parent);
+    bar.name->setObjectName(QStringLiteral("LblName"));
+    QFont bold = bar.name->font();
+    bold.setBold(true);
+    bar.name->setFont(bold);
+
+    bar.layout = new QHBoxLayout;
+    bar.layout->setSpacing(8);
+    bar.layout->addWidget(codeCaption);
+    bar.layout->addWidget(bar.code);
+    bar.layout->addWidget(bar.select);
+    bar.layout->addSpacing(24);
+    bar.layout->addWidget(nameCaption);
+    bar.layout->addWidget(bar.name);
+    return bar;
 }
 
 } // namespace zemtal::answers

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace zemtal::answers {
@@ -22,5 +26,21 @@ struct KeyHint {
 // note (when given). Each piece is laid out on its own, so the digits, arrows and key names
 // keep their order on a right-to-left line.
 QWidget* makeKeyLine(const QString& title, const QList<KeyHint>& hints, const QString& note, QWidget* parent);
+
+// A command that Enter never presses: Enter in the code input selects the client, and in
+// an answer cell it moves on.
+QPushButton* makeQuietButton(const char* objectName, const char* caption, QWidget* parent);
+
+// The client bar of an answer window: the labelled code input (TxtCode, digits left to right
+// and centred), its select command (Command1) and the selected client's name in bold
+// (LblName), in one row. The window adds its own commands at the far end.
+struct ClientBar {
+    QLineEdit* code;
+    QPushButton* select;
+    QLabel* name;
+    QHBoxLayout* layout;
+};
+ClientBar makeClientBar(const char* codeLabel, const char* selectCaption, const char* nameLabel,
+                        QWidget* parent);
 
 } // namespace zemtal::answers

@@ -15,13 +15,14 @@
 
 #include "data/settings.h"
 #include "data/store.h"
+#include "data/storetexts.h"
 #include "data/testinstructions.h"
-#include "data/texts.h"
 #include "data/utf8.h"
 #include "gui/answers/answerwindows.h"
 #include "gui/answers/testwindowtexts.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/appearance.h"
+#include "gui/common/commontexts.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/digitfilter.h"
 #include "gui/common/skin.h"
@@ -99,7 +100,7 @@ QWidget* TestWindow::buildIntro() {
         title_->setText(texts.title);
         instructions_->setText(texts.instructions);
     } else {
-        instructions_->setText(u8(testown::kInstructionsMissing) + QStringLiteral("\n") + r.error);
+        instructions_->setText(u8(testtext::kInstructionsMissing) + QStringLiteral("\n") + r.error);
     }
 
     startCmd_ = ui::makeButton(QStringLiteral("CmdStart"), u8(testtext::kStart), frame);
@@ -134,7 +135,7 @@ void showListValue(QComboBox* box, const QString& value) {
 } // namespace
 
 QWidget* TestWindow::buildDetails() {
-    auto* box = new QGroupBox(u8(testown::kDetails), this);
+    auto* box = new QGroupBox(u8(testtext::kDetails), this);
     box->setObjectName(QStringLiteral("FrameDetails"));
     const data::ClinicSettings settings = data::loadClinicSettings(store_);
     const QString word = settings.codeLabel.trimmed().isEmpty()
@@ -175,13 +176,13 @@ QWidget* TestWindow::buildDetails() {
     };
     auto label = [box](const char* text) { return new QLabel(u8(text), box); };
     place(codeLabel, codeInput_);
-    place(label(testown::kFirstName), firstName_);
-    place(label(testown::kLastName), lastName_);
-    place(label(testown::kSex), sex_);
-    place(label(testown::kAge), age_);
-    place(label(testown::kMarital), marital_);
-    place(label(testown::kEducation), education_);
-    place(label(testown::kInpatient), inpatient_);
+    place(label(ui::text::kFirstName), firstName_);
+    place(label(ui::text::kLastName), lastName_);
+    place(label(ui::text::kSex), sex_);
+    place(label(ui::text::kAge), age_);
+    place(label(ui::text::kMarital), marital_);
+    place(label(ui::text::kEducation), education_);
+    place(label(ui::text::kInpatient), inpatient_);
 
     codeInput_->setText(code_);
     if (client_) {
@@ -247,7 +248,7 @@ QWidget* TestWindow::buildItemPanel() {
     // The item number, back, next, save and exit; the keys announced below them.
     controls_ = new QWidget(this);
     controls_->setObjectName(QStringLiteral("FrameControls"));
-    auto* numberLabel = new QLabel(u8(testown::kItemNumber), controls_);
+    auto* numberLabel = new QLabel(u8(testtext::kItemNumber), controls_);
     itemNumber_ = new QLineEdit(controls_);
     itemNumber_->setObjectName(QStringLiteral("TxtItem"));
     itemNumber_->setMaxLength(3);
@@ -273,7 +274,7 @@ QWidget* TestWindow::buildItemPanel() {
     connect(nextCmd_, &QPushButton::clicked, this, &TestWindow::next);
     connect(saveExitCmd_, &QPushButton::clicked, this, &TestWindow::saveAndExit);
 
-    QWidget* keys = makeKeyLine(u8(testown::kKeys),
+    QWidget* keys = makeKeyLine(u8(testtext::kKeys),
                                 {{u8(testtext::kYes), {QStringLiteral("1")}},
                                  {u8(testtext::kNo), {QStringLiteral("2")}},
                                  {u8(testtext::kNext), {QStringLiteral("Enter"), QStringLiteral("←")}},
@@ -394,7 +395,7 @@ bool TestWindow::commit(bool withDetails) {
     const data::Client edited = details ? detailsFromInputs() : data::Client{};
     const data::Result r = clients_.saveChanges(code_, changes, details ? &edited : nullptr);
     if (!r) {
-        const char* headline = details ? testown::kDetailsNotSaved : testown::kNotSaved;
+        const char* headline = details ? testtext::kDetailsNotSaved : testtext::kNotSaved;
         QString text = u8(headline).arg(code_);
         if (!r.error.isEmpty()) text += QStringLiteral("\n\n") + r.error;
         ui::Dialogs::message(this, MessageKind::Warning, u8(kMessageTitle), text);
@@ -408,7 +409,7 @@ bool TestWindow::commit(bool withDetails) {
 void TestWindow::saveAndExit() {
     // What could not be written is never dropped without the user's word.
     if (!commit(true) &&
-        !ui::Dialogs::question(this, u8(kMessageTitle), u8(testown::kLeaveUnsaved), MessageKind::Warning))
+        !ui::Dialogs::question(this, u8(kMessageTitle), u8(testtext::kLeaveUnsaved), MessageKind::Warning))
         return;
     finish();
 }

@@ -21,26 +21,14 @@ inline constexpr const char* kNoClient = "فردي با اين مشخصات وج
 inline constexpr const char* kEnd = "پايان";
 inline constexpr const char* kBeforeStart = "شروع";
 
-} // namespace zemtal::answers::testtext
-
-// Texts of the test window that the users have not seen before: the keyboard line, the
-// client's detail labels, the failure of a commit. Same letter forms as the rest.
-namespace zemtal::answers::testown {
-
+// The keyboard line, the client's details box, the failure of a commit.
 inline constexpr const char* kKeys = "صفحه کليد:";
 inline constexpr const char* kItemNumber = "شماره سؤال:";
 inline constexpr const char* kDetails = "مشخصات آزمودني";
-inline constexpr const char* kFirstName = "نام:";
-inline constexpr const char* kLastName = "نام خانوادگي:";
-inline constexpr const char* kSex = "جنسيت:";
-inline constexpr const char* kAge = "سن:";
-inline constexpr const char* kMarital = "وضعيت تاهل:";
-inline constexpr const char* kEducation = "تحصيلات:";
-inline constexpr const char* kInpatient = "وضعيت بستري:";
 // %1 is the client code.
 inline constexpr const char* kNotSaved = "پاسخ هاي آزمودني %1 ذخيره نشد.";
 inline constexpr const char* kDetailsNotSaved = "پاسخ ها و مشخصات آزمودني %1 ذخيره نشد.";
 inline constexpr const char* kLeaveUnsaved = "پاسخ هاي ذخيره نشده از دست مي رود. بدون ذخيره خارج مي شويد؟";
 inline constexpr const char* kInstructionsMissing = "دستورالعمل آزمون خوانده نشد:";
 
-} // namespace zemtal::answers::testown
+} // namespace zemtal::answers::testtext

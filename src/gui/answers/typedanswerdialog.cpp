@@ -17,7 +17,7 @@
 
 #include "data/store.h"
 #include "data/utf8.h"
-#include "gui/answers/typedowntexts.h"
+#include "gui/answers/answerwindows.h"
 #include "gui/answers/typedtexts.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/dialogs.h"
@@ -35,15 +35,6 @@ constexpr int kNameWidth = 320;
 constexpr int kColumns = 9;
 const char* const kItemProperty = "item";
 
-QPushButton* button(const char* name, const char* caption, QWidget* parent) {
-    auto* b = new QPushButton(u8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    // Enter in a cell or in the code input must never press a button of the dialog.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 } // namespace
 
 TypedAnswerDialog::TypedAnswerDialog(const data::Store& store, QWidget* parent)
@@ -53,33 +44,16 @@ TypedAnswerDialog::TypedAnswerDialog(const data::Store& store, QWidget* parent)
     setLayoutDirection(Qt::RightToLeft);
 
     // The client bar: code, select, name; the commands at the far end.
-    auto* codeLabel = new QLabel(u8(own::kCodeLabel), this);
-    code_ = new QLineEdit(this);
-    code_->setObjectName(QStringLiteral("TxtCode"));
-    code_->setFixedWidth(130);
-    code_->setLayoutDirection(Qt::LeftToRight);
-    code_->setAlignment(Qt::AlignCenter);
-    codeLabel->setBuddy(code_);
-    QPushButton* select = button("Command1", text::kSelectClient, this);
-    auto* nameLabel = new QLabel(u8(own::kNameLabel), this);
-    name_ = new QLabel(this);
-    name_->setObjectName(QStringLiteral("LblName"));
-    QFont bold = name_->font();
-    bold.setBold(true);
-    name_->setFont(bold);
+    const ClientBar clientBar = makeClientBar(text::kCodeLabel, text::kSelectClient, text::kNameLabel, this);
+    code_ = clientBar.code;
+    QPushButton* select = clientBar.select;
+    name_ = clientBar.name;
     name_->setFixedWidth(kNameWidth);
-    QPushButton* saveCmd = button("CmdSave", text::kSave, this);
-    QPushButton* helpCmd = button("CmdHelp", text::kHelp, this);
-    QPushButton* exitCmd = button("cmdexit", text::kExit, this);
+    QPushButton* saveCmd = makeQuietButton("CmdSave", text::kSave, this);
+    QPushButton* helpCmd = makeQuietButton("CmdHelp", text::kHelp, this);
+    QPushButton* exitCmd = makeQuietButton("cmdexit", text::kExit, this);
 
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(8);
-    bar->addWidget(codeLabel);
-    bar->addWidget(code_);
-    bar->addWidget(select);
-    bar->addSpacing(24);
-    bar->addWidget(nameLabel);
-    bar->addWidget(name_);
+    QHBoxLayout* bar = clientBar.layout;
     bar->addStretch(1);
     bar->addWidget(saveCmd);
     bar->addWidget(helpCmd);
@@ -174,7 +148,7 @@ QFrame* TypedAnswerDialog::buildHelp() {
     body->setWordWrap(true);
     body->setAlignment(Qt::AlignTop | Qt::AlignRight);
     body->setTextFormat(Qt::PlainText);
-    QPushButton* close = button("CmdCloseHelp", text::kHelpClose, frame);
+    QPushButton* close = makeQuietButton("CmdCloseHelp", text::kHelpClose, frame);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addWidget(title);
@@ -226,7 +200,7 @@ bool TypedAnswerDialog::save() {
 bool TypedAnswerDialog::writeSheet() {
     const data::Result r = clients_.setAnswers(selectedCode_, pending_.forSaving());
     if (!r) {
-        QString message = u8(own::kSaveFailed);
+        QString message = u8(text::kSaveFailed);
         if (!r.error.isEmpty()) message += QStringLiteral("\n\n") + r.error;
         ui::Dialogs::message(this, MessageKind::Warning, u8(kMessageTitle), message);
         return false;
@@ -238,7 +212,7 @@ bool TypedAnswerDialog::writeSheet() {
 
 bool TypedAnswerDialog::offerToSave() {
     if (selectedCode_.isEmpty() || !pending_.hasUnsaved()) return true;
-    if (!ui::Dialogs::question(this, u8(kMessageTitle), u8(own::kUnsavedAnswers).arg(selectedCode_),
+    if (!ui::Dialogs::question(this, u8(kMessageTitle), u8(text::kUnsavedAnswers).arg(selectedCode_),
                                MessageKind::Warning))
         return true;     // the typed answers are dropped
     return writeSheet(); // to the client shown, whatever the code input holds meanwhile
@@ -286,7 +260,7 @@ void TypedAnswerDialog::edited(int n, const QString& text) {
 void TypedAnswerDialog::refusePaste(int n) {
     QApplication::beep();
     showDigit(n);
-    ui::Dialogs::notice(this, u8(own::kPasteRefused));
+    ui::Dialogs::notice(this, u8(text::kPasteRefused));
 }
 
 bool TypedAnswerDialog::eventFilter(QObject* watched, QEvent* event) {

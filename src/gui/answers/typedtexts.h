@@ -1,6 +1,6 @@
 #pragma once
-// The typed-entry window's fixed texts, byte for byte as the users know them (blanks,
-// letter forms and punctuation included). Generated; do not retype them.
+// The typed-entry window's texts, byte for byte as the users know them (blanks, letter
+// forms and punctuation included); do not retype them.
 
 namespace zemtal::answers::text {
 
@@ -18,5 +18,13 @@ inline constexpr const char* kHelpText =
 inline constexpr const char* kNeedCode = "شما بايد شماره آزمودني مورد نظر را وارد كنيد";
 inline constexpr const char* kNoClient = "فردي با اين مشخصات وجود ندارد";
 inline constexpr const char* kSaved = "تغييرات با موفقيت ذخيره گرديد";
+
+// Labels, the refusal of pasted text and the failure of a save.
+inline constexpr const char* kCodeLabel = "کد آزمودني:";
+inline constexpr const char* kNameLabel = "نام آزمودني:";
+inline constexpr const char* kPasteRefused = "در هر خانه پاسخنامه فقط يکي از اعداد 0، 1 يا 2 را تايپ کنيد";
+inline constexpr const char* kSaveFailed = "پاسخنامه ذخيره نشد.";
+inline constexpr const char* kUnsavedAnswers =
+    "پاسخ هاي تايپ شده آزمودني %1 هنوز ذخيره نشده است. آيا ذخيره شوند؟";
 
 } // namespace zemtal::answers::text

@@ -23,10 +23,10 @@
 #include "data/persiancalendar.h"
 #include "data/privatefile.h"
 #include "data/utf8.h"
+#include "gui/backup/backuptexts.h"
 #include "gui/common/appcontext.h"
-#include "gui/common/apptexts.h"
+#include "gui/common/commontexts.h"
 #include "gui/common/dialogs.h"
-#include "gui/common/owntexts.h"
 #include "gui/common/skin.h"
 #include "gui/common/uihelpers.h"
 
@@ -53,17 +53,17 @@ BackupWindow::BackupWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), 
     setObjectName(QStringLiteral("Frmbackup"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::Window);
-    setWindowTitle(u8(own::kBackupTitle));
+    setWindowTitle(u8(text::kBackupTitle));
 
     date_ = new QLabel(this);
     date_->setObjectName(QStringLiteral("LblDate"));
     time_ = new QLabel(this);
     time_->setObjectName(QStringLiteral("LblTime"));
     auto* clockRow = new QHBoxLayout;
-    clockRow->addWidget(new QLabel(u8(own::kTodayLabel), this));
+    clockRow->addWidget(new QLabel(u8(text::kTodayLabel), this));
     clockRow->addWidget(date_);
     clockRow->addSpacing(24);
-    clockRow->addWidget(new QLabel(u8(own::kTimeLabel), this));
+    clockRow->addWidget(new QLabel(u8(text::kTimeLabel), this));
     clockRow->addWidget(time_);
     clockRow->addStretch();
 
@@ -77,10 +77,10 @@ BackupWindow::BackupWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), 
     backupBox->setObjectName(QStringLiteral("FrameBackup"));
     backupBox->setFrameShape(QFrame::StyledPanel);
     auto* blOuter = new QVBoxLayout(backupBox);
-    blOuter->addWidget(makeTitle(QStringLiteral("LblFrameBackup"), u8(own::kBackupBox), backupBox));
+    blOuter->addWidget(makeTitle(QStringLiteral("LblFrameBackup"), u8(text::kBackupBox), backupBox));
     auto* bl = new QGridLayout;
     blOuter->addLayout(bl);
-    bl->addWidget(new QLabel(u8(own::kBackupPathLabel), backupBox), 0, 0);
+    bl->addWidget(new QLabel(u8(text::kBackupPathLabel), backupBox), 0, 0);
     bl->addWidget(backupPath_, 0, 1);
     bl->addWidget(chooseDest, 0, 2);
     bl->addWidget(doBackup, 1, 1, Qt::AlignLeading);
@@ -96,10 +96,10 @@ BackupWindow::BackupWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), 
     restoreBox->setObjectName(QStringLiteral("FrameRestore"));
     restoreBox->setFrameShape(QFrame::StyledPanel);
     auto* rlOuter = new QVBoxLayout(restoreBox);
-    rlOuter->addWidget(makeTitle(QStringLiteral("LblFrameRestore"), u8(own::kRestoreBox), restoreBox));
+    rlOuter->addWidget(makeTitle(QStringLiteral("LblFrameRestore"), u8(text::kRestoreBox), restoreBox));
     auto* rl = new QGridLayout;
     rlOuter->addLayout(rl);
-    rl->addWidget(new QLabel(u8(own::kRestorePathLabel), restoreBox), 0, 0);
+    rl->addWidget(new QLabel(u8(text::kRestorePathLabel), restoreBox), 0, 0);
     rl->addWidget(restorePath_, 0, 1);
     rl->addWidget(chooseSrc, 0, 2);
     rl->addWidget(doRestore, 1, 1, Qt::AlignLeading);
@@ -109,7 +109,7 @@ BackupWindow::BackupWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), 
     guide_ = new QFrame(this);
     guide_->setObjectName(QStringLiteral("PanelGuide"));
     guide_->setFrameShape(QFrame::StyledPanel);
-    auto* guideText = new QLabel(u8(own::kBackupGuide), guide_);
+    auto* guideText = new QLabel(u8(text::kBackupGuide), guide_);
     guideText->setObjectName(QStringLiteral("LblGuide"));
     guideText->setWordWrap(true);
     guideText->setAlignment(Qt::AlignTop | Qt::AlignLeading);
@@ -184,13 +184,13 @@ void BackupWindow::chooseDestination() {
     const QString proposed =
         QDir(backupFolder()).filePath(data::BackupFile::proposedName(now.date(), now.time()));
     const QString path =
-        Dialogs::saveFile(this, u8(own::kChooseBackup), proposed, data::BackupFile::chooserFilter());
+        Dialogs::saveFile(this, u8(text::kChooseBackup), proposed, data::BackupFile::chooserFilter());
     if (!path.isEmpty()) backupPath_->setText(QDir::toNativeSeparators(path));
 }
 
 void BackupWindow::chooseSource() {
     const QString path =
-        Dialogs::openFile(this, u8(own::kChooseRestore), backupFolder(), data::BackupFile::chooserFilter());
+        Dialogs::openFile(this, u8(text::kChooseRestore), backupFolder(), data::BackupFile::chooserFilter());
     if (!path.isEmpty()) restorePath_->setText(QDir::toNativeSeparators(path));
 }
 
@@ -296,7 +296,7 @@ bool BackupWindow::restore() {
     if (!r) {
         if (refused)
             Dialogs::message(this, MessageKind::Warning, u8(text::kErrTitle),
-                             u8(own::kRestoreRefused) + QStringLiteral("\n\n") + r.error);
+                             u8(text::kRestoreRefused) + QStringLiteral("\n\n") + r.error);
         else // the copy over the database failed: reported as any failed copy is
             Dialogs::error(this, QString::fromUtf8(kMessageTitle),
                            u8(text::kCopyFailed) + QStringLiteral("\n") + r.error);

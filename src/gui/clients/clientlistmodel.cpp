@@ -1,6 +1,6 @@
 #include "gui/clients/clientlistmodel.h"
 
-#include "gui/common/apptexts.h"
+#include "gui/clients/clientstexts.h"
 #include "gui/common/uihelpers.h"
 
 namespace zemtal::ui {

@@ -14,12 +14,12 @@
 #include <QVBoxLayout>
 
 #include "data/recordset.h"
-#include "data/texts.h"
+#include "data/storetexts.h"
 #include "data/utf8.h"
 #include "gui/clients/clientlistmodel.h"
-#include "gui/common/apptexts.h"
+#include "gui/clients/clientstexts.h"
+#include "gui/common/commontexts.h"
 #include "gui/common/dialogs.h"
-#include "gui/common/owntexts.h"
 #include "gui/common/skin.h"
 #include "gui/common/uihelpers.h"
 
@@ -63,7 +63,7 @@ ClientLookupWindow::ClientLookupWindow(const data::Store& store, const QString& 
     group_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     lastName_ = makePickList(QStringLiteral("CmbLName"), this);
     firstName_ = makePickList(QStringLiteral("CmbFName"), this);
-    auto* all = makeButton(QStringLiteral("CmdShowAll"), u8(own::kShowAll), this);
+    auto* all = makeButton(QStringLiteral("CmdShowAll"), u8(text::kShowAll), this);
 
     auto* narrow = new QHBoxLayout;
     narrow->setSpacing(8);
@@ -74,9 +74,9 @@ ClientLookupWindow::ClientLookupWindow(const data::Store& store, const QString& 
         narrow->addWidget(w, 1);
         narrow->addSpacing(10);
     };
-    add(own::kGroupPick, group_);
-    add(own::kLastNamePick, lastName_);
-    add(own::kFirstNamePick, firstName_);
+    add(text::kGroupPick, group_);
+    add(text::kLastNamePick, lastName_);
+    add(text::kFirstNamePick, firstName_);
     narrow->addWidget(all);
 
     // The list.
@@ -186,7 +186,7 @@ void ClientLookupWindow::clearInputs(QComboBox* keep) {
 }
 
 void ClientLookupWindow::updateCount() {
-    count_->setText(u8(own::kClientsShown).arg(model_->total()));
+    count_->setText(u8(text::kClientsShown).arg(model_->total()));
 }
 
 void ClientLookupWindow::narrowByGroup(const QString& group) {

@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "data/texts.h"
+#include "data/storetexts.h"
 #include "data/utf8.h"
-#include "gui/common/apptexts.h"
+#include "gui/clients/clientstexts.h"
+#include "gui/common/commontexts.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/digitfilter.h"
-#include "gui/common/owntexts.h"
 #include "gui/common/uihelpers.h"
 
 namespace zemtal::ui {
@@ -25,7 +25,7 @@ RegistrationPanel::RegistrationPanel(const data::Store& store, QWidget* parent)
     setObjectName(QStringLiteral("PanelRegister"));
     setFrameShape(QFrame::StyledPanel);
 
-    auto* title = makeTitle(QStringLiteral("LblRegisterTitle"), u8(own::kRegisterTitle), this);
+    auto* title = makeTitle(QStringLiteral("LblRegisterTitle"), u8(text::kRegisterTitle), this);
 
     codeLabel_ = new QLabel(this);
     codeLabel_->setObjectName(QStringLiteral("LblCode"));
@@ -64,15 +64,15 @@ RegistrationPanel::RegistrationPanel(const data::Store& store, QWidget* parent)
         grid->addWidget(input, row, col * 2 + 1);
     };
     place(0, 0, codeLabel_, code_);
-    place(1, 0, label(own::kFirstName), firstName_);
-    place(2, 0, label(own::kLastName), lastName_);
-    place(3, 0, label(own::kSex), sex_);
-    place(4, 0, label(own::kAge), age_);
-    place(0, 1, label(own::kMarital), marital_);
-    place(1, 1, label(own::kInpatient), inpatient_);
-    place(2, 1, label(own::kGroup), group_);
-    place(3, 1, label(own::kEducation), education_);
-    place(4, 1, label(own::kDate), dateLabel_);
+    place(1, 0, label(text::kFirstName), firstName_);
+    place(2, 0, label(text::kLastName), lastName_);
+    place(3, 0, label(text::kSex), sex_);
+    place(4, 0, label(text::kAge), age_);
+    place(0, 1, label(text::kMarital), marital_);
+    place(1, 1, label(text::kInpatient), inpatient_);
+    place(2, 1, label(text::kGroup), group_);
+    place(3, 1, label(text::kEducation), education_);
+    place(4, 1, label(text::kDate), dateLabel_);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setColumnMinimumWidth(2, 110);
@@ -199,12 +199,12 @@ bool RegistrationPanel::save() {
         return false;
     }
     if (!r) {
-        reportFailure(window(), own::kRegistrationNotSaved, r);
+        reportFailure(window(), text::kRegistrationNotSaved, r);
         return false;
     }
     pending_ = false;
     // Said briefly, so the clinician knows the client is in before the panel goes.
-    Dialogs::notice(window(), u8(own::kRegistered).arg(client.code));
+    Dialogs::notice(window(), u8(text::kRegistered).arg(client.code));
     emit registered(client.code);
     emit closed();
     return true;

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "gui/common/apptexts.h"
+#include "gui/common/commontexts.h"
 #include "gui/common/dialogs.h"
 
 namespace zemtal::ui {

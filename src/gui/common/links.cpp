@@ -6,8 +6,8 @@
 
 #include "data/datafolder.h"
 #include "data/privatefile.h"
+#include "gui/common/commontexts.h"
 #include "gui/common/dialogs.h"
-#include "gui/common/owntexts.h"
 
 namespace zemtal::ui {
 
@@ -98,7 +98,7 @@ bool openLink(QWidget* parent, const QString& address) {
     const QUrl url = linkUrl(address);
     if (url.isEmpty() || !url.isValid()) {
         Dialogs::message(parent, MessageKind::Information, QString::fromUtf8(kMessageTitle),
-                         QString::fromUtf8(own::kLinkNotConfigured));
+                         QString::fromUtf8(text::kLinkNotConfigured));
         return false;
     }
     if (opener()) return opener()(url);

@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "data/result.h"
-#include "gui/common/owntexts.h"
+#include "gui/common/commontexts.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -35,7 +35,7 @@ QComboBox* makeChoice(const QString& objectName, const List& entries, QWidget* p
     box->setObjectName(objectName);
     for (const auto& e : entries) box->addItem(QString::fromUtf8(e.data(), static_cast<qsizetype>(e.size())));
     box->setCurrentIndex(-1);
-    box->setPlaceholderText(QString::fromUtf8(own::kChoose));
+    box->setPlaceholderText(QString::fromUtf8(text::kChoose));
     return box;
 }
 

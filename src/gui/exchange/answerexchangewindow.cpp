@@ -18,8 +18,8 @@
 #include "gui/common/uihelpers.h"
 #include "gui/common/windowopeners.h"
 #include "gui/exchange/exchangetexts.h"
+#include "reports/answerfiletexts.h"
 #include "reports/answerform.h"
-#include "reports/exchangetexts.h"
 
 namespace zemtal::exchange {
 
@@ -54,7 +54,7 @@ void showFailure(QWidget* parent, const reports::ImportMessage& m, const QString
 AnswerExchangeWindow::AnswerExchangeWindow(ui::AppContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), clients_(ctx.store), config_(reports::ExchangeConfig::load(ctx.folder)) {
     setObjectName(QStringLiteral("FrmFaile"));
-    setWindowTitle(t(own::kTitle));
+    setWindowTitle(t(kTitle));
     setLayoutDirection(Qt::RightToLeft);
 
     auto* select = ui::makeButton(QStringLiteral("CmdSelect"), t(kSelectClient), this);
@@ -63,7 +63,7 @@ AnswerExchangeWindow::AnswerExchangeWindow(ui::AppContext& ctx, QWidget* parent)
     auto* clientRow = new QHBoxLayout;
     clientRow->addWidget(select);
     clientRow->addSpacing(12);
-    clientRow->addWidget(new QLabel(t(own::kClientLabel), this));
+    clientRow->addWidget(new QLabel(t(kClientLabel), this));
     clientRow->addWidget(name_, 1);
 
     // The source choice: shown after a client is selected, hidden again by a pick.
@@ -75,7 +75,7 @@ AnswerExchangeWindow::AnswerExchangeWindow(ui::AppContext& ctx, QWidget* parent)
     optSheet_ = new QRadioButton(t(kSourceSheet), source_);
     optSheet_->setObjectName(QStringLiteral("OptSheet"));
     auto* sourceRow = new QHBoxLayout(source_);
-    sourceRow->addWidget(new QLabel(t(own::kSourceQuestion), source_));
+    sourceRow->addWidget(new QLabel(t(kSourceQuestion), source_));
     sourceRow->addWidget(optFile_);
     sourceRow->addWidget(optSheet_);
     sourceRow->addStretch();
@@ -85,7 +85,7 @@ AnswerExchangeWindow::AnswerExchangeWindow(ui::AppContext& ctx, QWidget* parent)
     loadSheet_ = ui::makeButton(QStringLiteral("CmdLoadSheet"), t(kLoadSheet), this);
     save_ = ui::makeButton(QStringLiteral("CmdSave"), t(kSave), this);
     auto* exit = ui::makeButton(QStringLiteral("CmdExit"), t(kExit), this);
-    auto* form = ui::makeButton(QStringLiteral("CmdForm"), t(reports::text::own::kFormCommand), this);
+    auto* form = ui::makeButton(QStringLiteral("CmdForm"), t(reports::text::kFormCommand), this);
     loadFile_->setEnabled(false);
     loadSheet_->setEnabled(false);
     save_->setEnabled(false);
@@ -95,7 +95,7 @@ AnswerExchangeWindow::AnswerExchangeWindow(ui::AppContext& ctx, QWidget* parent)
     commands->addWidget(save_, 1, 0);
     commands->addWidget(exit, 1, 1);
 
-    status_ = new QLabel(t(own::kNothingLoaded), this);
+    status_ = new QLabel(t(kNothingLoaded), this);
     status_->setObjectName(QStringLiteral("LblLoaded"));
 
     // The download links.
@@ -110,7 +110,7 @@ AnswerExchangeWindow::AnswerExchangeWindow(ui::AppContext& ctx, QWidget* parent)
     programLink_->setLayoutDirection(Qt::LeftToRight);
     const QString program = ctx_.links.hostUrl(t(kProgramDownloadPath));
     programLink_->setText(program);
-    programLink_->setPlaceholderText(t(own::kLinkNotConfigured));
+    programLink_->setPlaceholderText(t(kLinkNotConfigured));
     auto* links = new QFrame(this);
     links->setObjectName(QStringLiteral("FrameLinks"));
     links->setFrameShape(QFrame::StyledPanel);
@@ -180,7 +180,7 @@ void AnswerExchangeWindow::showLoaded(const reports::LoadedAnswers& answers) {
     loaded_ = answers.items;
     int answered = 0;
     for (const QString& a : loaded_) answered += a.isEmpty() ? 0 : 1;
-    status_->setText(t(own::kLoadedCount).arg(answered));
+    status_->setText(t(kLoadedCount).arg(answered));
 }
 
 void AnswerExchangeWindow::rereadExchangeDatabase() {
@@ -244,24 +244,24 @@ void AnswerExchangeWindow::save() {
         items[n - 1] = reports::answerFromValue(loaded_[n - 1]).value_or(QString());
     // All 175 answers in one transaction: stored whole or not at all.
     if (const data::Result r = clients_.setAnswers(code_, items); !r) {
-        ui::reportFailure(this, reports::text::own::kNotSaved, r);
+        ui::reportFailure(this, reports::text::kNotSaved, r);
         return;
     }
     ui::Dialogs::message(this, MessageKind::Warning, t(kMessageTitle), t(reports::text::kSaved));
 }
 
 void AnswerExchangeWindow::writeForm() {
-    QString path = ui::Dialogs::saveFile(this, t(reports::text::own::kFormCommand), QString(),
-                                         chooserFilter(reports::text::own::kFormFilter));
+    QString path = ui::Dialogs::saveFile(this, t(reports::text::kFormCommand), QString(),
+                                         chooserFilter(reports::text::kFormFilter));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
         path += QStringLiteral(".xlsx");
     const data::Result r = reports::writeAnswerForm(path, config_.sheetName, reports::itemTexts(ctx_.store));
     if (!r) {
-        ui::reportFailure(this, reports::text::own::kFormNotSaved, r);
+        ui::reportFailure(this, reports::text::kFormNotSaved, r);
         return;
     }
-    ui::Dialogs::message(this, MessageKind::Information, t(kMessageTitle), t(reports::text::own::kFormSaved));
+    ui::Dialogs::message(this, MessageKind::Information, t(kMessageTitle), t(reports::text::kFormSaved));
 }
 
 void AnswerExchangeWindow::openSheetDownload() {

@@ -21,11 +21,7 @@ inline constexpr const char* kCodePrompt = " Plese Insert Code ";
 inline constexpr const char* kCodeEmpty = "شما بايد شماره آزمودني مورد نظر را وارد كنيد";
 inline constexpr const char* kNoSuchClient = "فردي با اين مشخصات وجود ندارد";
 
-} // namespace zemtal::ui::exchange
-
-namespace zemtal::ui::exchange::own {
-
-// Texts of our own.
+// The window's title, labels and load state.
 inline constexpr const char* kTitle = "فايل آزمودني";
 inline constexpr const char* kClientLabel = "آزمودني:";
 inline constexpr const char* kLoadedCount = "پاسخ هاي بارگذاري شده: %1 از 175";
@@ -33,4 +29,4 @@ inline constexpr const char* kNothingLoaded = "پاسخي بارگذاري نش�
 inline constexpr const char* kSourceQuestion = "پاسخ ها از كدام فايل خوانده شوند؟";
 inline constexpr const char* kLinkNotConfigured = "(نشاني تنظيم نشده است)";
 
-} // namespace zemtal::ui::exchange::own
+} // namespace zemtal::ui::exchange

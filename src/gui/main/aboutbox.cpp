@@ -9,10 +9,9 @@
 
 #include "data/utf8.h"
 #include "gui/common/appcontext.h"
-#include "gui/common/apptexts.h"
-#include "gui/common/owntexts.h"
 #include "gui/common/skin.h"
 #include "gui/common/uihelpers.h"
+#include "gui/main/maintexts.h"
 #include "scoring/messages.h"
 
 namespace zemtal::ui {
@@ -33,11 +32,11 @@ AboutBox::AboutBox(AppContext& ctx, QWidget* parent) : QDialog(parent) {
     big.setBold(true);
     caption_->setFont(big);
 
-    auto* subtitle = new QLabel(u8(own::kAboutSubtitle), this);
+    auto* subtitle = new QLabel(u8(text::kAboutSubtitle), this);
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setWordWrap(true);
     auto* version =
-        new QLabel(u8(own::kAboutVersion) + QStringLiteral(" ") + QString::number(versionMajor()) +
+        new QLabel(u8(text::kAboutVersion) + QStringLiteral(" ") + QString::number(versionMajor()) +
                        QLatin1Char('.') + QString::number(versionMinor()),
                    this);
     version->setObjectName(QStringLiteral("LblVersion"));
@@ -49,18 +48,18 @@ AboutBox::AboutBox(AppContext& ctx, QWidget* parent) : QDialog(parent) {
     const auto line = [&lines](const char* label, const QString& value) {
         if (!value.isEmpty()) lines << u8(label) + QStringLiteral(" ") + value.toHtmlEscaped();
     };
-    line(own::kAboutMaker, l.makerName);
-    line(own::kAboutEmail, l.makerEmail);
-    line(own::kAboutPhone, l.makerPhone);
+    line(text::kAboutMaker, l.makerName);
+    line(text::kAboutEmail, l.makerEmail);
+    line(text::kAboutPhone, l.makerPhone);
     QStringList sites;
     for (const QString& s : l.sites)
         if (!s.isEmpty())
             sites << QStringLiteral("<a href=\"%1\">%2</a>")
                          .arg(linkUrl(s).toString().toHtmlEscaped(), s.toHtmlEscaped());
     if (!sites.isEmpty())
-        lines << u8(own::kAboutSites) + QStringLiteral(" ") + sites.join(QStringLiteral(" - "));
+        lines << u8(text::kAboutSites) + QStringLiteral(" ") + sites.join(QStringLiteral(" - "));
     if (!l.channel.isEmpty())
-        lines << u8(own::kAboutChannel) +
+        lines << u8(text::kAboutChannel) +
                      QStringLiteral(" <a href=\"%1\">%2</a>")
                          .arg(linkUrl(l.channel).toString().toHtmlEscaped(), l.channel.toHtmlEscaped());
     auto* contact = new QLabel(this);
@@ -71,7 +70,7 @@ AboutBox::AboutBox(AppContext& ctx, QWidget* parent) : QDialog(parent) {
     contact->setText(lines.join(QStringLiteral("<br>")));
     contact->setVisible(!lines.isEmpty()); // only what is known of the maker is shown
 
-    auto* close = makeButton(QStringLiteral("CmdClose"), u8(own::kAboutClose), this);
+    auto* close = makeButton(QStringLiteral("CmdClose"), u8(text::kAboutClose), this);
     close->setDefault(true);
 
     auto* box = new QVBoxLayout(this);

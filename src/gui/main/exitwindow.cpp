@@ -14,10 +14,10 @@
 #include "data/utf8.h"
 #include "gui/backup/backupwindow.h"
 #include "gui/common/appcontext.h"
-#include "gui/common/apptexts.h"
-#include "gui/common/owntexts.h"
+#include "gui/common/commontexts.h"
 #include "gui/common/skin.h"
 #include "gui/common/uihelpers.h"
+#include "gui/main/maintexts.h"
 #include "gui/main/mainwindow.h"
 
 namespace zemtal::ui {
@@ -105,7 +105,7 @@ ExitWindow::ExitWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
     backup_->setObjectName(QStringLiteral("ChkBackup"));
 
     auto* exit = pictureButton(QStringLiteral("CmdExit"), exitPicture(), u8(text::kCmdExit), this);
-    auto* back = pictureButton(QStringLiteral("CmdReturn"), returnPicture(), u8(own::kReturn), this);
+    auto* back = pictureButton(QStringLiteral("CmdReturn"), returnPicture(), u8(text::kReturn), this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -15,19 +15,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "data/texts.h"
+#include "data/storetexts.h"
 #include "data/utf8.h"
 #include "gui/clients/clientlookupwindow.h"
 #include "gui/clients/registrationpanel.h"
 #include "gui/common/appcontext.h"
-#include "gui/common/apptexts.h"
+#include "gui/common/commontexts.h"
 #include "gui/common/links.h"
-#include "gui/common/owntexts.h"
 #include "gui/common/skin.h"
 #include "gui/common/uihelpers.h"
 #include "gui/common/windowopeners.h"
 #include "gui/main/aboutbox.h"
 #include "gui/main/exitwindow.h"
+#include "gui/main/maintexts.h"
 #include "gui/main/settingspanel.h"
 #include "scoring/messages.h"
 
@@ -58,7 +58,7 @@ QPixmap makerBanner(const QFont& font) {
     s.setPointSizeF(font.pointSizeF() * 0.85);
     p.setFont(s);
     p.setPen(QColor(0xe0, 0xee, 0xf8));
-    p.drawText(QRectF(0, 30, W, 22), Qt::AlignCenter, u8(own::kMakerBanner));
+    p.drawText(QRectF(0, 30, W, 22), Qt::AlignCenter, u8(text::kMakerBanner));
     return pm;
 }
 
@@ -312,7 +312,7 @@ QWidget* MainWindow::buildSide() {
     };
     for (const auto& [button, configured] : links) {
         button->setEnabled(configured);
-        button->setToolTip(configured ? QString() : u8(own::kLinkUnavailable));
+        button->setToolTip(configured ? QString() : u8(text::kLinkUnavailable));
     }
     frame->installEventFilter(this);
     return frame;
@@ -329,13 +329,13 @@ QWidget* MainWindow::buildHome() {
     f.setPointSizeF(f.pointSizeF() * 3.2);
     f.setBold(true);
     title->setFont(f);
-    auto* subtitle = new QLabel(u8(own::kAboutSubtitle), page);
+    auto* subtitle = new QLabel(u8(text::kAboutSubtitle), page);
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setWordWrap(true);
     QFont s = subtitle->font();
     s.setPointSizeF(s.pointSizeF() * 1.2);
     subtitle->setFont(s);
-    auto* welcome = new QLabel(u8(own::kWelcome), page);
+    auto* welcome = new QLabel(u8(text::kWelcome), page);
     welcome->setAlignment(Qt::AlignCenter);
     welcome->setWordWrap(true);
     auto* box = new QVBoxLayout(page);
@@ -353,7 +353,7 @@ QWidget* MainWindow::buildSheets() {
     auto* page = new QFrame(this);
     page->setObjectName(QStringLiteral("PanelSheets"));
     page->setFrameShape(QFrame::StyledPanel);
-    auto* title = makeTitle(QStringLiteral("LblSheetsTitle"), u8(own::kSheetsTitle), page);
+    auto* title = makeTitle(QStringLiteral("LblSheetsTitle"), u8(text::kSheetsTitle), page);
     cmdSheet1_ = command("CmdSheet1", text::kCmdSheet1);
     cmdSheet2_ = command("CmdSheet2", text::kCmdSheet2);
     cmdSheet1_->setParent(page);
@@ -362,9 +362,9 @@ QWidget* MainWindow::buildSheets() {
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(12);
     grid->addWidget(cmdSheet1_, 0, 0);
-    grid->addWidget(new QLabel(u8(own::kSheet1Hint), page), 0, 1);
+    grid->addWidget(new QLabel(u8(text::kSheet1Hint), page), 0, 1);
     grid->addWidget(cmdSheet2_, 1, 0);
-    grid->addWidget(new QLabel(u8(own::kSheet2Hint), page), 1, 1);
+    grid->addWidget(new QLabel(u8(text::kSheet2Hint), page), 1, 1);
     grid->setColumnStretch(1, 1);
     cmdSheet1_->setMinimumWidth(180);
     cmdSheet2_->setMinimumWidth(180);
@@ -382,7 +382,7 @@ QWidget* MainWindow::buildSheets() {
 // ---- start-up ---------------------------------------------------------------------------
 
 void MainWindow::startUp() {
-    version_->setText(u8(own::kInstalledVersion) + QStringLiteral("\n") + versionText());
+    version_->setText(u8(text::kInstalledVersion) + QStringLiteral("\n") + versionText());
     ide_ = std::make_unique<data::RecordSet>(ctx_.store, data::DbFile::Main, QStringLiteral("IDE"));
     answer_ = std::make_unique<data::RecordSet>(ctx_.store, data::DbFile::Main, QStringLiteral("Answer"));
     applyCurrentSkin();
@@ -445,7 +445,7 @@ void MainWindow::refreshCommandStates() {
     };
     for (const auto& [button, available] : later) {
         button->setEnabled(available);
-        button->setToolTip(available ? QString() : u8(own::kNotAvailableYet));
+        button->setToolTip(available ? QString() : u8(text::kNotAvailableYet));
     }
 }
 

@@ -19,12 +19,12 @@
 #include "data/privatefile.h"
 #include "data/skins.h"
 #include "data/utf8.h"
-#include "gui/common/apptexts.h"
+#include "gui/common/commontexts.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/digitfilter.h"
-#include "gui/common/owntexts.h"
 #include "gui/common/skin.h"
 #include "gui/common/uihelpers.h"
+#include "gui/main/maintexts.h"
 
 namespace zemtal::ui {
 
@@ -36,7 +36,7 @@ SettingsPanel::SettingsPanel(const data::Store& store, QWidget* parent) : QFrame
     setObjectName(QStringLiteral("PanelSettings"));
     setFrameShape(QFrame::StyledPanel);
 
-    auto* title = makeTitle(QStringLiteral("LblSettingsTitle"), u8(own::kSettingsTitle), this);
+    auto* title = makeTitle(QStringLiteral("LblSettingsTitle"), u8(text::kSettingsTitle), this);
 
     auto* cmdSkin = makeButton(QStringLiteral("CmdSkin"), u8(text::kCmdSkin), this);
     auto* cmdClinic = makeButton(QStringLiteral("CmdClinic"), u8(text::kCmdClinic), this);
@@ -94,13 +94,13 @@ QWidget* SettingsPanel::buildSkinChooser() {
     skinField_->setFixedWidth(80);
     skinField_->setAlignment(Qt::AlignCenter);
     DigitsOnlyFilter::install(skinField_);
-    skinName_ = new QLabel(u8(own::kSkinOf).arg(skin::kLast), page);
+    skinName_ = new QLabel(u8(text::kSkinOf).arg(skin::kLast), page);
     skinName_->setObjectName(QStringLiteral("LblSkinCount"));
     auto* next = makeButton(QStringLiteral("CmdSkinNext"), u8(text::kNext), page);
     auto* prev = makeButton(QStringLiteral("CmdSkinPrev"), u8(text::kPrev), page);
 
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(u8(own::kSkinNumber), page));
+    row->addWidget(new QLabel(u8(text::kSkinNumber), page));
     row->addWidget(prev);
     row->addWidget(skinField_);
     row->addWidget(next);
@@ -142,7 +142,7 @@ void SettingsPanel::onSkinFieldChanged(const QString& text) {
         skinField_->setText(QString::number(n));
     }
     if (const data::Result r = data::writeCurrentSkin(store_.folder(), n); !r)
-        reportFailure(window(), own::kSkinNotSaved, r);
+        reportFailure(window(), text::kSkinNotSaved, r);
     emit skinChosen(n);
 }
 
@@ -229,7 +229,7 @@ void SettingsPanel::saveClinicDetails() {
     s.codeLabel = clinicFields_[8]->text();
     if (const data::Result r = data::saveClinicSettings(store_, s); !r) {
         // The edits stay in the fields so the user can try again.
-        reportFailure(window(), own::kSettingsNotSaved, r);
+        reportFailure(window(), text::kSettingsNotSaved, r);
         return;
     }
     const data::ClinicSettings saved = data::loadClinicSettings(store_);
@@ -267,7 +267,7 @@ QWidget* SettingsPanel::buildItemEditor() {
     auto* close = makeButton(QStringLiteral("CmdItemClose"), u8(text::kClose), page);
 
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(u8(own::kItemNumber), page));
+    row->addWidget(new QLabel(u8(text::kItemNumber), page));
     row->addWidget(prev);
     row->addWidget(itemField_);
     row->addWidget(next);
@@ -279,7 +279,7 @@ QWidget* SettingsPanel::buildItemEditor() {
     auto* box = new QVBoxLayout(page);
     box->setContentsMargins(0, 8, 0, 0);
     box->addLayout(row);
-    box->addWidget(new QLabel(u8(own::kItemText), page));
+    box->addWidget(new QLabel(u8(text::kItemText), page));
     box->addWidget(itemText_, 1);
     box->addLayout(buttons);
 
@@ -335,7 +335,7 @@ void SettingsPanel::saveItemText() {
     if (item_ < 1) return;
     const data::Result r = data::saveItemText(store_, item_, itemText_->toPlainText());
     if (!r) {
-        reportFailure(window(), own::kItemNotSaved, r);
+        reportFailure(window(), text::kItemNotSaved, r);
         return;
     }
     itemText_->document()->setModified(false);
@@ -365,7 +365,7 @@ void SettingsPanel::chooseLogo() {
     QImage picture = reader.read();
     if (picture.isNull()) {
         Dialogs::message(window(), MessageKind::Warning, QString::fromUtf8(kMessageTitle),
-                         u8(own::kLogoNotRead) + QStringLiteral("\n\n") + reader.errorString());
+                         u8(text::kLogoNotRead) + QStringLiteral("\n\n") + reader.errorString());
         return;
     }
     // JPEG has no transparency: transparent parts become white, not black.
@@ -382,7 +382,7 @@ void SettingsPanel::chooseLogo() {
             ? data::saveLogo(store_, jpeg)
             : data::Result::failure(QStringLiteral("the picture could not be encoded as JPEG"));
     if (!r) {
-        reportFailure(window(), own::kLogoNotSaved, r);
+        reportFailure(window(), text::kLogoNotSaved, r);
         return;
     }
     // A clinic that picks a logo wants to see it: the show-logo box is ticked with it.
@@ -401,7 +401,7 @@ void SettingsPanel::updateShowLogoCaption() {
 void SettingsPanel::onShowLogoClicked(bool checked) {
     updateShowLogoCaption();
     if (const data::Result r = data::setShowLogo(store_, checked); !r) {
-        reportFailure(window(), own::kFlagNotSaved, r);
+        reportFailure(window(), text::kFlagNotSaved, r);
         const QSignalBlocker block(showLogo_);
         showLogo_->setChecked(data::showLogo(store_));
         updateShowLogoCaption();

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "gui/common/owntexts.h"
+#include "gui/common/commontexts.h"
 
 namespace zemtal::profile {
 
@@ -38,7 +38,7 @@ void ProfileCanvas::paintEvent(QPaintEvent*) {
 void offerOnlyWhenHandled(QWidget* command, bool handled) {
     if (!command || handled) return;
     command->setEnabled(false);
-    command->setToolTip(QString::fromUtf8(ui::own::kNotAvailableYet));
+    command->setToolTip(QString::fromUtf8(ui::text::kNotAvailableYet));
 }
 
 void bringBack(QWidget* window) {

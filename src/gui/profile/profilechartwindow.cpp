@@ -9,14 +9,13 @@
 #include "data/utf8.h"
 #include "gui/profile/canvas.h"
 #include "gui/profile/interpretationpanel.h"
+#include "gui/profile/profileframe.h"
 #include "gui/profile/profiletexts.h"
 #include "gui/profile/profileworksheetwindow.h"
 #include "reports/profilegeometry.h"
 #include "scoring/messages.h"
 
 namespace zemtal::profile {
-
-namespace {} // namespace
 
 ProfileChartWindow::ProfileChartWindow(const ProfileInput& input, const ClinicDetails& clinic,
                                        InterpretationStore& store, QWidget* parent)
@@ -38,31 +37,15 @@ ProfileChartWindow::ProfileChartWindow(const ProfileInput& input, const ClinicDe
         this);
     canvas_->setObjectName(QStringLiteral("PicChart"));
 
-    panel_ = new InterpretationPanel(store, input.code, this);
-    panel_->hide();
-
-    commandBar_ = new QWidget(this);
-    commandBar_->setObjectName(QStringLiteral("CommandBar"));
-    auto* commands = new QHBoxLayout(commandBar_);
-    auto button = [this, commands](const char* name, const char* caption) {
-        auto* b = new QPushButton(u8(caption), commandBar_);
-        b->setObjectName(QString::fromLatin1(name));
-        commands->addWidget(b);
-        return b;
-    };
-    QPushButton* persian = button("CmdFarsi", text::kCmdPersian);
-    QPushButton* english = button("CmdEnglish", text::kCmdEnglish);
-    QPushButton* interpret = button("CmdTafsir", text::kCmdInterpret);
-    print_ = button("CmdPrint", text::kCmdPrint);
-    commands->addStretch(1);
-    QPushButton* exitCmd = button("cmdexit", text::kCmdExit);
-
-    auto* body = new QHBoxLayout;
-    body->addWidget(canvas_, 3);
-    body->addWidget(panel_, 2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addWidget(commandBar_);
+    ProfileFrame frame(this, canvas_, store, input.code);
+    panel_ = frame.panel();
+    commandBar_ = frame.commandBar();
+    QPushButton* persian = frame.addCommand("CmdFarsi", text::kCmdPersian);
+    QPushButton* english = frame.addCommand("CmdEnglish", text::kCmdEnglish);
+    QPushButton* interpret = frame.addCommand("CmdTafsir", text::kCmdInterpret);
+    print_ = frame.addCommand("CmdPrint", text::kCmdPrint);
+    frame.addStretch();
+    QPushButton* exitCmd = frame.addCommand("cmdexit", text::kCmdExit);
 
     connect(persian, &QPushButton::clicked, this, [this] { setLabels(Lang::Persian); });
     connect(english, &QPushButton::clicked, this, [this] { setLabels(Lang::English); });

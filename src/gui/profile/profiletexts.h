@@ -57,7 +57,7 @@ inline constexpr const char* kEntryScalePatterns = "مقياس";
 inline constexpr const char* kEntryEqualsPatterns = " =";
 inline constexpr const char* kEntryAfterCodePatterns = " ";
 
-// Texts of this build's own (not part of the original wording).
+// Failures of the interpretation store and a missing client.
 inline constexpr const char* kErrorTitle = "Error";
 inline constexpr const char* kSaveFailed = "تفسير ذخيره نشد";
 inline constexpr const char* kReadFailed = "تفسير ذخيره شده خوانده نشد";

@@ -11,13 +11,12 @@
 #include "gui/profile/canvas.h"
 #include "gui/profile/interpretation.h"
 #include "gui/profile/interpretationpanel.h"
+#include "gui/profile/profileframe.h"
 #include "gui/profile/profiletexts.h"
 #include "reports/profilegeometry.h"
 #include "scoring/messages.h"
 
 namespace zemtal::profile {
-
-namespace {} // namespace
 
 ProfileWorksheetWindow::ProfileWorksheetWindow(const ProfileInput& input, InterpretationStore& store,
                                                QWidget* parent)
@@ -38,30 +37,14 @@ ProfileWorksheetWindow::ProfileWorksheetWindow(const ProfileInput& input, Interp
         [this](QPainter& p) { paintWorksheet(p, page_); }, this);
     canvas_->setObjectName(QStringLiteral("PicProfile"));
 
-    panel_ = new InterpretationPanel(store_, input_.code, this);
-    panel_->hide();
-
-    commandBar_ = new QWidget(this);
-    commandBar_->setObjectName(QStringLiteral("CommandBar"));
-    auto* commands = new QHBoxLayout(commandBar_);
-    auto button = [this, commands](const char* name, const char* caption) {
-        auto* b = new QPushButton(u8(caption), commandBar_);
-        b->setObjectName(QString::fromLatin1(name));
-        commands->addWidget(b);
-        return b;
-    };
-    QPushButton* interpret = button("CmdTafsir", text::kCmdInterpret);
-    print_ = button("CmdPrint", text::kCmdPrint);
-    wordCmd_ = button("CmdWord", text::kCmdWord);
-    commands->addStretch(1);
-    QPushButton* exitCmd = button("cmdexit", text::kCmdExit);
-
-    auto* body = new QHBoxLayout;
-    body->addWidget(canvas_, 3);
-    body->addWidget(panel_, 2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addWidget(commandBar_);
+    ProfileFrame frame(this, canvas_, store_, input_.code);
+    panel_ = frame.panel();
+    commandBar_ = frame.commandBar();
+    QPushButton* interpret = frame.addCommand("CmdTafsir", text::kCmdInterpret);
+    print_ = frame.addCommand("CmdPrint", text::kCmdPrint);
+    wordCmd_ = frame.addCommand("CmdWord", text::kCmdWord);
+    frame.addStretch();
+    QPushButton* exitCmd = frame.addCommand("cmdexit", text::kCmdExit);
 
     connect(interpret, &QPushButton::clicked, panel_, &QWidget::show);
     connect(print_, &QPushButton::clicked, this, &ProfileWorksheetWindow::printRequested);

@@ -7,7 +7,7 @@ namespace zemtal::report::text {
 inline constexpr const char* kWordDoneHead = ": فايل شما";
 inline constexpr const char* kWordDoneTail = ". ساخته شد";
 
-// Texts of this build's own.
+// The preview window and the message titles of the flows.
 inline constexpr const char* kPreviewTitle = "ZEMTAL-II - پيش نمايش گزارش";
 inline constexpr const char* kFirstPage = "صفحه اول";
 inline constexpr const char* kPreviousPage = "صفحه قبل";

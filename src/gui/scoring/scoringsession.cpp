@@ -3,7 +3,6 @@
 #include "data/clients.h"
 #include "data/store.h"
 #include "data/utf8.h"
-#include "gui/scoring/scoringowntexts.h"
 #include "gui/scoring/scoringtexts.h"
 
 namespace zemtal::scoringwin {
@@ -179,7 +178,7 @@ bool ScoringSession::saveChanges() {
     client.date = u8(c.date);
     const data::Result result = data::Clients(store_).update(client);
     if (!result) {
-        std::string message = own::kSaveFailed;
+        std::string message = text::kSaveFailed;
         if (!result.error.isEmpty()) message += "\n\n" + result.error.toStdString();
         sink_.show({MessageKind::Warning, kMessageTitle, message});
         return false;

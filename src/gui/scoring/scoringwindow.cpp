@@ -21,17 +21,17 @@
 
 #include "data/settings.h"
 #include "data/store.h"
-#include "data/texts.h"
+#include "data/storetexts.h"
 #include "data/utf8.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/capture.h"
+#include "gui/common/commontexts.h"
 #include "gui/common/skin.h"
 #include "gui/common/windowopeners.h"
 #include "gui/profile/interpretationdb.h"
 #include "gui/profile/profilechartwindow.h"
 #include "gui/profile/profileworksheetwindow.h"
 #include "gui/report/reportflows.h"
-#include "gui/scoring/scoringowntexts.h"
 #include "gui/scoring/scoringtexts.h"
 #include "reports/profileinput.h"
 #include "reports/reportassembly.h"
@@ -174,7 +174,7 @@ ScoringWindow::ScoringWindow(const data::Store& store, Inventory inventory, QWid
     side->addWidget(invalid_);
     side->addStretch(1);
     if (inventory_.demo) {
-        QLabel* demo = caption(u8(own::kDemo), worksheetPage, true);
+        QLabel* demo = caption(u8(text::kDemo), worksheetPage, true);
         demo->setObjectName(QStringLiteral("LblDemo"));
         demo->setWordWrap(true);
         // A note of its own colours, like the invalid-profile notice: readable in every skin.
@@ -184,8 +184,8 @@ ScoringWindow::ScoringWindow(const data::Store& store, Inventory inventory, QWid
         side->addWidget(demo);
     }
     worksheetLayout->addLayout(side, 1);
-    tabs->addTab(worksheetPage, u8(own::kWorksheetTab));
-    tabs->addTab(buildAnswers(), u8(own::kAnswersTab));
+    tabs->addTab(worksheetPage, u8(text::kWorksheetTab));
+    tabs->addTab(buildAnswers(), u8(text::kAnswersTab));
 
     identityText_ = new QLineEdit(this);
     identityText_->setObjectName(QStringLiteral("Txtid"));
@@ -304,20 +304,20 @@ QWidget* ScoringWindow::buildClientBox() {
         row->addWidget(w);
         row->addSpacing(10);
     };
-    put(row1, own::kCode, code_);
-    put(row1, own::kFirstName, firstName_);
-    put(row1, own::kLastName, lastName_);
-    put(row1, own::kSex, sex_);
-    put(row1, own::kAge, age_);
-    put(row1, own::kMarital, marital_);
-    put(row1, own::kGroup, group_);
+    put(row1, text::kCode, code_);
+    put(row1, ui::text::kFirstName, firstName_);
+    put(row1, ui::text::kLastName, lastName_);
+    put(row1, ui::text::kSex, sex_);
+    put(row1, ui::text::kAge, age_);
+    put(row1, ui::text::kMarital, marital_);
+    put(row1, ui::text::kGroup, group_);
     row1->addStretch(1);
-    put(row2, own::kEducation, education_);
-    put(row2, own::kDate, date_);
-    put(row2, own::kInpatient, inpatientText_);
+    put(row2, ui::text::kEducation, education_);
+    put(row2, text::kDate, date_);
+    put(row2, ui::text::kInpatient, inpatientText_);
     row2->addWidget(inpatientChoice_);
     row2->addStretch(1);
-    put(row2, own::kUnanswered, unanswered_);
+    put(row2, text::kUnanswered, unanswered_);
 
     for (QLineEdit* e : {firstName_, lastName_, age_, education_, group_, date_})
         connect(e, &QLineEdit::textChanged, this, &ScoringWindow::clientFieldEdited);
@@ -364,7 +364,7 @@ QWidget* ScoringWindow::buildCommands() {
     layout->addWidget(button(Command::SelectClient));
     layout->addWidget(button(Command::QuickScore));
 
-    QGroupBox* steps = group(own::kStepsBox, panel);
+    QGroupBox* steps = group(text::kStepsBox, panel);
     auto* grid = new QGridLayout(steps);
     grid->setContentsMargins(8, 10, 8, 8);
     grid->setSpacing(6);
@@ -380,7 +380,7 @@ QWidget* ScoringWindow::buildCommands() {
     }
     layout->addWidget(steps);
 
-    QGroupBox* profiles = group(own::kProfileBox, panel);
+    QGroupBox* profiles = group(text::kProfileBox, panel);
     auto* pl = new QVBoxLayout(profiles);
     pl->setContentsMargins(8, 10, 8, 8);
     pl->setSpacing(6);
@@ -405,8 +405,8 @@ QWidget* ScoringWindow::buildWorksheet() {
 
     // Columns: code, name, raw, BR from table, the seven adjustment stages, final.
     constexpr int kLines = 4;
-    grid->addWidget(columnCaption(u8(own::kScaleColumn), sheet, 120, kLines), 0, 0, 1, 2);
-    grid->addWidget(columnCaption(u8(own::kRawColumn), sheet, kColumnWidth, kLines), 0, 2);
+    grid->addWidget(columnCaption(u8(text::kScaleColumn), sheet, 120, kLines), 0, 0, 1, 2);
+    grid->addWidget(columnCaption(u8(text::kRawColumn), sheet, kColumnWidth, kLines), 0, 2);
     grid->addWidget(columnCaption(u8(text::kStageBR), sheet, kColumnWidth, kLines), 0, 3);
     int col = 4;
     for (const StageColumn& stage : kStageColumns)
@@ -485,7 +485,7 @@ QWidget* ScoringWindow::buildAnswers() {
 }
 
 QWidget* ScoringWindow::buildDisclosurePanel() {
-    QGroupBox* box = group(own::kDisclosureBox, this);
+    QGroupBox* box = group(text::kDisclosureBox, this);
     box->setObjectName(QStringLiteral("FrameX"));
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(8, 6, 8, 6);
@@ -494,9 +494,9 @@ QWidget* ScoringWindow::buildDisclosurePanel() {
 
     // Columns: group, weight, group sum, weighted; then the "R" cells: group sum, weighted.
     const int w = 44;
-    grid->addWidget(columnCaption(u8(own::kWeight), box, 30, 1), 0, 1);
-    grid->addWidget(columnCaption(u8(own::kGroupSum), box, w, 1), 0, 2);
-    grid->addWidget(columnCaption(u8(own::kWeighted), box, w, 1), 0, 3);
+    grid->addWidget(columnCaption(u8(text::kWeight), box, 30, 1), 0, 1);
+    grid->addWidget(columnCaption(u8(text::kGroupSum), box, w, 1), 0, 2);
+    grid->addWidget(columnCaption(u8(text::kWeighted), box, w, 1), 0, 3);
     QPushButton* r = button(Command::DisplayCells);
     r->setParent(box);
     r->setFixedHeight(kCellHeight + 4);
@@ -537,7 +537,7 @@ QWidget* ScoringWindow::buildDisclosurePanel() {
         grid->addWidget(rCell(2 + g), 2 + g, 4);
         grid->addWidget(rCell(5 + g), 2 + g, 5);
     }
-    rowLabel(5, u8(own::kTotal), QString());
+    rowLabel(5, u8(text::kTotal), QString());
     grid->addWidget(engine(7), 5, 3);
     grid->addWidget(rCell(8), 5, 5);
     rowLabel(6, QStringLiteral("X"), QString());
@@ -546,10 +546,10 @@ QWidget* ScoringWindow::buildDisclosurePanel() {
 
     auto* values = new QHBoxLayout;
     values->setSpacing(6);
-    values->addWidget(caption(u8(own::kDisclosureScore), box));
+    values->addWidget(caption(u8(text::kDisclosureScore), box));
     values->addWidget(fieldFor(Field::Txtx, box, w));
     values->addSpacing(16);
-    values->addWidget(caption(u8(own::kDisclosureBR), box));
+    values->addWidget(caption(u8(text::kDisclosureBR), box));
     values->addWidget(fieldFor(Field::TxtBRx, box, w));
     values->addStretch(1);
     grid->addLayout(values, 7, 0, 1, 6);
@@ -558,7 +558,7 @@ QWidget* ScoringWindow::buildDisclosurePanel() {
 }
 
 QWidget* ScoringWindow::buildDaPanel() {
-    QGroupBox* box = group(own::kDaBox, this);
+    QGroupBox* box = group(text::kDaBox, this);
     box->setObjectName(QStringLiteral("FrameDA"));
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(8, 6, 8, 6);
@@ -573,8 +573,8 @@ QWidget* ScoringWindow::buildDaPanel() {
     };
     grid->addWidget(label("E"), 0, 0);
     grid->addWidget(fieldFor(Field::TxtDa1, box, w), 0, 1);
-    grid->addWidget(columnCaption(u8(own::kDaShare), box, w, 1), 0, 3);
-    grid->addWidget(columnCaption(u8(own::kDaRounded), box, w, 1), 0, 4);
+    grid->addWidget(columnCaption(u8(text::kDaShare), box, w, 1), 0, 3);
+    grid->addWidget(columnCaption(u8(text::kDaRounded), box, w, 1), 0, 4);
     grid->addWidget(label("2, 8B"), 1, 2);
     grid->addWidget(fieldFor(Field::TxtDa2, box, w), 1, 3);
     grid->addWidget(fieldFor(Field::TxtDar, box, w), 1, 4);
@@ -587,7 +587,7 @@ QWidget* ScoringWindow::buildDaPanel() {
 }
 
 QWidget* ScoringWindow::buildRanking() {
-    QGroupBox* box = group(own::kRankingBox, this);
+    QGroupBox* box = group(text::kRankingBox, this);
     box->setObjectName(QStringLiteral("FrameRanking"));
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(8, 6, 8, 6);
@@ -595,7 +595,7 @@ QWidget* ScoringWindow::buildRanking() {
     grid->setVerticalSpacing(2);
     for (int i = 0; i < 10; ++i) grid->addWidget(fieldFor(rankField(i), box, 44), i / 5, i % 5);
     auto* flag = new QHBoxLayout;
-    flag->addWidget(caption(u8(own::kRankingFlag), box));
+    flag->addWidget(caption(u8(text::kRankingFlag), box));
     flag->addWidget(fieldFor(Field::TxtNone, box, 46));
     flag->addStretch(1);
     grid->addLayout(flag, 2, 0, 1, 6);
@@ -648,16 +648,16 @@ const char* whyNotAvailable(Command c) {
     switch (c) {
     case Command::ProfileWorksheet:
     case Command::ProfileChart:
-        return own::kNeedsScoring;
+        return text::kNeedsScoring;
     case Command::RawScores:
     case Command::SaveClient:
     case Command::DisplayCells:
     case Command::SelectClient:
     case Command::QuickScore:
     case Command::Exit:
-        return own::kNeedsClient;
+        return text::kNeedsClient;
     default:
-        return own::kNeedsPreviousStep; // a step after keying
+        return text::kNeedsPreviousStep; // a step after keying
     }
 }
 
@@ -820,7 +820,7 @@ ScoringWindow* openScoringWindow(const data::Store& store, QWidget* mainWindow) 
     const QString dir = store.folder().inventoryFolder();
     InventoryLoad load = loadInventory(std::filesystem::path(dir.toStdU16String()));
     if (!load.inventory) {
-        QString message = u8(own::kInventoryFailed);
+        QString message = u8(text::kInventoryFailed);
         if (!load.error.empty()) message += QStringLiteral("\n\n") + u8(load.error);
         ui::Dialogs::message(mainWindow, MessageKind::Warning, u8(kMessageTitle), message);
         return nullptr;

@@ -12,8 +12,8 @@
 
 #include "data/utf8.h"
 #include "gui/common/appcontext.h"
+#include "gui/common/commontexts.h"
 #include "gui/common/dialogs.h"
-#include "gui/common/owntexts.h"
 #include "gui/common/skin.h"
 #include "gui/common/uihelpers.h"
 #include "gui/update/updatetexts.h"
@@ -138,7 +138,7 @@ void DownloadWindow::toggle() {
 void DownloadWindow::start() {
     const QString target = destination();
     if (url_.isEmpty()) {
-        Dialogs::message(this, MessageKind::Information, u8(kMessageTitle), u8(own::kLinkNotConfigured));
+        Dialogs::message(this, MessageKind::Information, u8(kMessageTitle), u8(text::kLinkNotConfigured));
         return;
     }
     if (target.isEmpty()) {

@@ -15,8 +15,7 @@ inline constexpr const char* kDownloadDone = "دانلود فايل با موف�
 inline constexpr const char* kSuccessTitle = "Success";
 inline constexpr const char* kErrorTitle = "Error";
 
-// Our own texts.
-// The check could not read the version file (the original said "latest version" instead).
+// The check could not read the version file (it is not reported as "latest version").
 inline constexpr const char* kCheckFailed = "بررسي آپديت انجام نشد: فايل نسخه جديد در دسترس نيست.";
 // The installer was verified and saved, but no program could be found to open it.
 inline constexpr const char* kInstallerNotStarted =

@@ -9,8 +9,8 @@
 
 #include "data/utf8.h"
 #include "gui/common/appcontext.h"
+#include "gui/common/commontexts.h"
 #include "gui/common/dialogs.h"
-#include "gui/common/owntexts.h"
 #include "gui/common/skin.h"
 #include "gui/common/uihelpers.h"
 #include "gui/common/windowopeners.h"
@@ -74,7 +74,7 @@ void UpdateWindow::check() {
     if (check_->running()) return;
     const QUrl url = versionFileUrl(ctx_);
     if (url.isEmpty()) {
-        Dialogs::message(this, MessageKind::Information, u8(kMessageTitle), u8(own::kLinkNotConfigured));
+        Dialogs::message(this, MessageKind::Information, u8(kMessageTitle), u8(text::kLinkNotConfigured));
         return;
     }
     if (!update::connected()) {

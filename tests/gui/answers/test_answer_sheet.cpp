@@ -375,14 +375,7 @@ private slots:
             auto* button = main.findChild<QPushButton*>(command);
             QVERIFY(button->isEnabled());
             ui::Dialogs::pushAnswer(QStringLiteral("1"));
-            QString opened;
-            QTimer::singleShot(0, [&] {
-                if (QWidget* modal = QApplication::activeModalWidget()) {
-                    opened = modal->objectName();
-                    modal->close();
-                }
-            });
-            QTest::mouseClick(button, Qt::LeftButton);
+            const QString opened = modalOpenedBy([&] { QTest::mouseClick(button, Qt::LeftButton); });
             QCOMPARE(opened, window);
         }
         ctx.store.closeAll();

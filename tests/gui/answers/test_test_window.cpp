@@ -406,14 +406,7 @@ private slots:
         ui::AppContext ctx(fx.root);
         ui::Dialogs::clearRecorded();
         ui::Dialogs::pushAnswer(code);
-        QString seen;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                seen = modal->objectName();
-                modal->close();
-            }
-        });
-        answers::runTestCommand(ctx, nullptr);
+        const QString seen = modalOpenedBy([&] { answers::runTestCommand(ctx, nullptr); });
         QCOMPARE(seen, opened);
         QStringList said;
         for (const ui::Recorded& r : ui::Dialogs::recorded())

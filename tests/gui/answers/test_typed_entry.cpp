@@ -13,7 +13,6 @@
 
 #include "common/windowfixture.h"
 #include "gui/answers/typedanswerdialog.h"
-#include "gui/answers/typedowntexts.h"
 #include "gui/answers/typedtexts.h"
 #include "gui/common/appcontext.h"
 #include "gui/common/uihelpers.h"
@@ -261,7 +260,7 @@ private slots:
         QCOMPARE(w->cell(30)->text(), cell);
         QCOMPARE(w->pending(30), cell == QLatin1String("0") ? QString() : cell);
         QCOMPARE(ui::Dialogs::recordedTexts(),
-                 refused ? QStringList{QString::fromUtf8(answers::own::kPasteRefused)} : QStringList());
+                 refused ? QStringList{QString::fromUtf8(answers::text::kPasteRefused)} : QStringList());
         QCOMPARE(focusedItem(*w), refused ? 30 : 31);
     }
 
@@ -330,7 +329,7 @@ private slots:
         const auto& rec = ui::Dialogs::recorded();
         QCOMPARE(rec.size(), std::size_t(1));
         QCOMPARE(rec[0].kind, MessageKind::Warning);
-        QVERIFY2(rec[0].text.startsWith(QString::fromUtf8(answers::own::kSaveFailed)),
+        QVERIFY2(rec[0].text.startsWith(QString::fromUtf8(answers::text::kSaveFailed)),
                  qPrintable(rec[0].text));
         QCOMPARE(fx.value("Answer", "1", "1"), QStringLiteral("1")); // items 1..100 rolled back too
         QCOMPARE(fx.value("B2", "150", "1"), QStringLiteral("1"));
@@ -407,7 +406,7 @@ private slots:
         const auto& rec = ui::Dialogs::recorded();
         const bool asked = !rec.empty() && rec[0].what == QLatin1String("question");
         QCOMPARE(asked, answer.isValid());
-        if (asked) QCOMPARE(rec[0].text, QString::fromUtf8(answers::own::kUnsavedAnswers).arg("1"));
+        if (asked) QCOMPARE(rec[0].text, QString::fromUtf8(answers::text::kUnsavedAnswers).arg("1"));
         QCOMPARE(!w->isVisible(), closed);
         QCOMPARE(fx.value("Answer", "3", "1"), item3);
         if (!closed) QCOMPARE(w->pending(3), QStringLiteral("2")); // still there to save again
@@ -452,7 +451,8 @@ private slots:
         if (cut) {
             QString kept = shown.chopped(1);
             if (kept.endsWith(QChar(0x200D))) kept.chop(1); // the joiner that keeps the last letter's form
-            QVERIFY2(!kept.isEmpty() && whole.startsWith(kept), qPrintable(shown + QStringLiteral(" | ") + whole));
+            QVERIFY2(!kept.isEmpty() && whole.startsWith(kept),
+                     qPrintable(shown + QStringLiteral(" | ") + whole));
             QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->width());
         } else {
             QCOMPARE(shown, whole);
@@ -488,14 +488,7 @@ private slots:
         main.show();
         auto* command = main.findChild<QPushButton*>("CmdSheet2");
         QVERIFY(command->isEnabled());
-        QString opened;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                opened = modal->objectName();
-                modal->close();
-            }
-        });
-        main.openSheet2();
+        const QString opened = modalOpenedBy([&] { main.openSheet2(); });
         QCOMPARE(opened, QStringLiteral("Frmpas2"));
         ctx.store.closeAll();
     }

@@ -295,14 +295,7 @@ private slots:
         main.show();
         auto* command = main.findChild<QPushButton*>("CmdAnswerFile");
         QVERIFY(command->isEnabled());
-        QString opened;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                opened = modal->objectName();
-                modal->close();
-            }
-        });
-        command->click();
+        const QString opened = modalOpenedBy([&] { command->click(); });
         QCOMPARE(opened, QStringLiteral("FrmFaile"));
         ctx.store.closeAll();
     }

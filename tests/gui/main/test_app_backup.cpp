@@ -10,9 +10,8 @@
 #include "common/appfixture.h"
 #include "data/backupfile.h"
 #include "data/fileops.h"
+#include "gui/backup/backuptexts.h"
 #include "gui/backup/backupwindow.h"
-#include "gui/common/apptexts.h"
-#include "gui/common/owntexts.h"
 
 using namespace zemtal;
 using namespace zemtal::ui;
@@ -170,12 +169,12 @@ private slots:
         const QString message = QStringLiteral("message");
         QTest::newRow("no path") << "none" << QVariant() << u8(text::kNeedRestorePath) << message;
         QTest::newRow("answered No") << "good" << QVariant(false) << u8(text::kRestoreNotDone) << message;
-        QTest::newRow("a text file") << "text" << QVariant(true) << u8(own::kRestoreRefused) << message;
+        QTest::newRow("a text file") << "text" << QVariant(true) << u8(text::kRestoreRefused) << message;
         QTest::newRow("another database")
-            << "foreign-db" << QVariant(true) << u8(own::kRestoreRefused) << message;
+            << "foreign-db" << QVariant(true) << u8(text::kRestoreRefused) << message;
         QTest::newRow("a database cut short")
-            << "truncated" << QVariant(true) << u8(own::kRestoreRefused) << message;
-        QTest::newRow("no such file") << "missing" << QVariant(true) << u8(own::kRestoreRefused) << message;
+            << "truncated" << QVariant(true) << u8(text::kRestoreRefused) << message;
+        QTest::newRow("no such file") << "missing" << QVariant(true) << u8(text::kRestoreRefused) << message;
         // A good backup whose copy over the database fails is reported as a failed copy.
         QTest::newRow("the copy fails")
             << "copy-fails" << QVariant(true) << u8(text::kCopyFailed) + QStringLiteral("\n")

@@ -19,13 +19,14 @@
 
 #include "common/appfixture.h"
 #include "data/skins.h"
-#include "gui/common/apptexts.h"
+#include "gui/clients/clientstexts.h"
 #include "gui/common/capture.h"
+#include "gui/common/commontexts.h"
 #include "gui/common/digitfilter.h"
 #include "gui/common/links.h"
-#include "gui/common/owntexts.h"
 #include "gui/common/skin.h"
 #include "gui/common/uihelpers.h"
+#include "gui/main/maintexts.h"
 
 using namespace zemtal;
 using namespace zemtal::ui;
@@ -456,7 +457,7 @@ private slots:
         setUrlOpener({});
         QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("http://t.me/example"))});
         QCOMPARE(Dialogs::recorded().size(), size_t(1));
-        QCOMPARE(Dialogs::recorded()[0].text, u8(own::kLinkNotConfigured));
+        QCOMPARE(Dialogs::recorded()[0].text, u8(text::kLinkNotConfigured));
     }
 };
 

@@ -7,8 +7,8 @@
 #include "common/appfixture.h"
 #include "gui/clients/clientlistmodel.h"
 #include "gui/clients/clientlookupwindow.h"
+#include "gui/clients/clientstexts.h"
 #include "gui/clients/registrationpanel.h"
-#include "gui/common/apptexts.h"
 
 using namespace zemtal;
 using namespace zemtal::ui;
@@ -96,7 +96,8 @@ private slots:
         ClientListModel* m = w.model();
         QCOMPARE(m->rowCount(), 1);
         const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
-        QCOMPARE(m->data(m->index(0, 1), Qt::DisplayRole).toString(), fsi + QStringLiteral("O'Brien \"Jr\"") + pdi);
+        QCOMPARE(m->data(m->index(0, 1), Qt::DisplayRole).toString(),
+                 fsi + QStringLiteral("O'Brien \"Jr\"") + pdi);
         QCOMPARE(m->data(m->index(0, 2), Qt::DisplayRole).toString(), fsi + QStringLiteral("Smith") + pdi);
         QCOMPARE(m->data(m->index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("7"));
         QCOMPARE(m->codeAt(0), QStringLiteral("7"));

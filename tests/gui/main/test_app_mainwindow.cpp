@@ -16,11 +16,11 @@
 #include "data/skins.h"
 #include "gui/backup/backupwindow.h"
 #include "gui/clients/registrationpanel.h"
-#include "gui/common/apptexts.h"
-#include "gui/common/owntexts.h"
+#include "gui/common/commontexts.h"
 #include "gui/common/windowopeners.h"
 #include "gui/main/aboutbox.h"
 #include "gui/main/exitwindow.h"
+#include "gui/main/maintexts.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/settingspanel.h"
 
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(b->isEnabled(), available);
         const bool link = name == "CmdChannel" || name == "CmdSoftList" || name == "CmdHelp";
         QCOMPARE(b->toolTip(),
-                 available ? QString() : u8(link ? own::kLinkUnavailable : own::kNotAvailableYet));
+                 available ? QString() : u8(link ? text::kLinkUnavailable : text::kNotAvailableYet));
         QCOMPARE(m->layoutDirection(), Qt::RightToLeft);
     }
 
@@ -471,7 +471,7 @@ private slots:
             auto* b = child<QAbstractButton>(m.w, name);
             const bool on = enabled.contains(QLatin1String(name));
             QCOMPARE(b->isEnabled(), on);
-            QCOMPARE(b->toolTip(), on ? QString() : u8(own::kLinkUnavailable));
+            QCOMPARE(b->toolTip(), on ? QString() : u8(text::kLinkUnavailable));
             QVERIFY(!b->toolTip().contains(QLatin1String(".ini")));
         }
     }

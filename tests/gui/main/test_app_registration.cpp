@@ -8,9 +8,8 @@
 
 #include "common/appfixture.h"
 #include "data/recordset.h"
+#include "gui/clients/clientstexts.h"
 #include "gui/clients/registrationpanel.h"
-#include "gui/common/apptexts.h"
-#include "gui/common/owntexts.h"
 
 using namespace zemtal;
 using namespace zemtal::ui;
@@ -193,7 +192,7 @@ private slots:
         // One brief self-closing note that names the code, nothing to click away.
         QVERIFY2(Dialogs::recorded().size() == 1, qPrintable(AppFixture::transcript()));
         QCOMPARE(Dialogs::recorded()[0].what, QStringLiteral("notice"));
-        QCOMPARE(Dialogs::recorded()[0].text, u8(own::kRegistered).arg(QStringLiteral("31")));
+        QCOMPARE(Dialogs::recorded()[0].text, u8(text::kRegistered).arg(QStringLiteral("31")));
         QVERIFY(Dialogs::recorded()[0].delayMs > 0 && Dialogs::recorded()[0].delayMs <= 2000);
         QCOMPARE(closed.count(), 1);
         QVERIFY(!panel.isPending());
@@ -238,7 +237,7 @@ private slots:
         QVERIFY(!panel.save());
         QCOMPARE(Dialogs::recorded().size(), size_t(1));
         QCOMPARE(Dialogs::recorded()[0].what, QStringLiteral("message"));
-        QVERIFY(Dialogs::recorded()[0].text.startsWith(u8(own::kRegistrationNotSaved)));
+        QVERIFY(Dialogs::recorded()[0].text.startsWith(u8(text::kRegistrationNotSaved)));
         QCOMPARE(f.rowCount(QStringLiteral("IDE")), 0);
         QCOMPARE(f.rowCount(QStringLiteral("Answer")), 0);
         QCOMPARE(closed.count(), 0);

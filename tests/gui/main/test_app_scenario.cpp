@@ -10,10 +10,11 @@
 
 #include "common/appfixture.h"
 #include "data/skins.h"
+#include "gui/backup/backuptexts.h"
 #include "gui/backup/backupwindow.h"
 #include "gui/clients/clientlistmodel.h"
 #include "gui/clients/clientlookupwindow.h"
-#include "gui/common/apptexts.h"
+#include "gui/clients/clientstexts.h"
 #include "gui/main/exitwindow.h"
 #include "gui/main/mainwindow.h"
 

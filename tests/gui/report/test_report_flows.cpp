@@ -62,6 +62,18 @@ struct Fixture : WindowFixture {
         scoring.resize(400, 300);
         scoring.show();
     }
+    // `w` over the scoring stand-in, deleted when it closes, its report commands attached, shown.
+    template <typename Window>
+    Window* show(Window* w) {
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        report::attachReportCommands(w, *store);
+        w->show();
+        return w;
+    }
+    profile::ProfileWorksheetWindow* showWorksheet() {
+        return show(new profile::ProfileWorksheetWindow(input, interpretations, &scoring));
+    }
+
     ~Fixture() {
         const QList<QWidget*> previews = scoring.findChildren<QWidget*>(QStringLiteral("ReportPreview"));
         qDeleteAll(previews);
@@ -101,11 +113,7 @@ private slots:
 
 void ReportFlowsTest::worksheetPrintsTheSavedInterpretationThenCloses() {
     Fixture f;
-    QPointer<profile::ProfileWorksheetWindow> w =
-        new profile::ProfileWorksheetWindow(f.input, f.interpretations, &f.scoring);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    report::attachReportCommands(w, *f.store);
-    w->show();
+    QPointer<profile::ProfileWorksheetWindow> w = f.showWorksheet();
     QVERIFY(button(w, "CmdPrint")->isEnabled());
     button(w, "CmdTafsir")->click();
     w->interpretation()->setText(QStringLiteral("typed but never saved"));
@@ -136,11 +144,8 @@ void ReportFlowsTest::worksheetPrintsTheSavedInterpretationThenCloses() {
 
 void ReportFlowsTest::chartClosesBeforeItsReport() {
     Fixture f;
-    QPointer<profile::ProfileChartWindow> w = new profile::ProfileChartWindow(
-        f.input, reports::clinicDetails(*f.store), f.interpretations, &f.scoring);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    report::attachReportCommands(w, *f.store);
-    w->show();
+    QPointer<profile::ProfileChartWindow> w = f.show(new profile::ProfileChartWindow(
+        f.input, reports::clinicDetails(*f.store), f.interpretations, &f.scoring));
     w->setLabels(Lang::English); // the page goes to the report as the user sees it
     button(w, "CmdPrint")->click();
     QVERIFY(!button(w, "CmdPrint")->isVisible());
@@ -159,10 +164,7 @@ void ReportFlowsTest::chartClosesBeforeItsReport() {
 void ReportFlowsTest::emptySavedInterpretationStillGivesAReport() {
     Fixture f;
     QVERIFY(f.clients().saveInterpretation(QStringLiteral("12"), QString()));
-    auto* w = new profile::ProfileWorksheetWindow(f.input, f.interpretations, &f.scoring);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    report::attachReportCommands(w, *f.store);
-    w->show();
+    auto* w = f.showWorksheet();
     w->interpretation()->setText(QStringLiteral("typed"));
     button(w, "CmdPrint")->click();
     QTRY_VERIFY(previewOf(&f.scoring));
@@ -322,11 +324,7 @@ QStringList docxTexts(const QString& path) {
 
 void ReportFlowsTest::wordExportWritesTheSavedTextWhereTheUserChose() {
     Fixture f;
-    QPointer<profile::ProfileWorksheetWindow> w =
-        new profile::ProfileWorksheetWindow(f.input, f.interpretations, &f.scoring);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    report::attachReportCommands(w, *f.store);
-    w->show();
+    QPointer<profile::ProfileWorksheetWindow> w = f.showWorksheet();
     QVERIFY(button(w, "CmdWord")->isEnabled());
     w->interpretation()->setText(QStringLiteral("typed but never saved"));
 
@@ -375,10 +373,7 @@ void ReportFlowsTest::wordExportWritesTheSavedTextWhereTheUserChose() {
 
 void ReportFlowsTest::wordExportFailureIsReported() {
     Fixture f;
-    auto* w = new profile::ProfileWorksheetWindow(f.input, f.interpretations, &f.scoring);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    report::attachReportCommands(w, *f.store);
-    w->show();
+    auto* w = f.showWorksheet();
     // Cancelled chooser: nothing written, nothing said.
     Dialogs::pushAnswer(QString());
     button(w, "CmdWord")->click();

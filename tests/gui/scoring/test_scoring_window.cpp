@@ -19,7 +19,6 @@
 #include "gui/main/mainwindow.h"
 #include "gui/profile/profilechartwindow.h"
 #include "gui/profile/profileworksheetwindow.h"
-#include "gui/scoring/scoringowntexts.h"
 #include "gui/scoring/scoringtexts.h"
 #include "gui/scoring/scoringwindow.h"
 #include "scoring/catalogue.h"
@@ -234,9 +233,9 @@ private slots:
             if (b->isEnabled()) continue;
             ++disabled;
             const bool profile = c == Command::ProfileWorksheet || c == Command::ProfileChart;
-            const char* why = profile                   ? scoringwin::own::kNeedsScoring
-                              : c == Command::RawScores ? scoringwin::own::kNeedsClient
-                                                        : scoringwin::own::kNeedsPreviousStep;
+            const char* why = profile                   ? scoringwin::text::kNeedsScoring
+                              : c == Command::RawScores ? scoringwin::text::kNeedsClient
+                                                        : scoringwin::text::kNeedsPreviousStep;
             QCOMPARE(b->toolTip(), u8(why));
         }
         QCOMPARE(disabled == 0, state == "scored");
@@ -539,7 +538,7 @@ private slots:
         const auto& rec = ui::Dialogs::recorded();
         QCOMPARE(rec.size(), std::size_t(1));
         QCOMPARE(rec[0].kind, MessageKind::Warning);
-        QVERIFY2(rec[0].text.startsWith(u8(scoringwin::own::kSaveFailed)), qPrintable(rec[0].text));
+        QVERIFY2(rec[0].text.startsWith(u8(scoringwin::text::kSaveFailed)), qPrintable(rec[0].text));
         QVERIFY(!ui::Dialogs::recordedTexts().contains(u8(scoringwin::text::kChangesSaved)));
         QCOMPARE(fx.clients().find("6")->lastName, u8("احمدي"));
     }
@@ -680,7 +679,7 @@ private slots:
         QWidget main;
         QVERIFY(!scoringwin::openScoringWindow(*fx.store, &main));
         QCOMPARE(ui::Dialogs::recorded().size(), std::size_t(1));
-        QVERIFY(ui::Dialogs::recorded()[0].text.startsWith(u8(scoringwin::own::kInventoryFailed)));
+        QVERIFY(ui::Dialogs::recorded()[0].text.startsWith(u8(scoringwin::text::kInventoryFailed)));
         QVERIFY(ui::Dialogs::recorded()[0].text.contains(QStringLiteral("item_key.csv")));
     }
 };

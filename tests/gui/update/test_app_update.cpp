@@ -9,7 +9,7 @@
 
 #include "common/appfixture.h"
 #include "common/localhttpserver.h"
-#include "gui/common/owntexts.h"
+#include "gui/common/commontexts.h"
 #include "gui/common/windowopeners.h"
 #include "gui/main/mainwindow.h"
 #include "gui/update/downloadwindow.h"
@@ -121,7 +121,7 @@ private slots:
         QTest::newRow("no connection") << "server" << newer() << false << u8(updatetext::kNoConnection) << 0;
         QTest::newRow("no version file")
             << "server" << QByteArray("404") << true << u8(updatetext::kCheckFailed) << 1;
-        QTest::newRow("host not configured") << "" << newer() << true << u8(own::kLinkNotConfigured) << 0;
+        QTest::newRow("host not configured") << "" << newer() << true << u8(text::kLinkNotConfigured) << 0;
     }
     void otherAnswers() {
         QFETCH(QString, host);

@@ -1,7 +1,7 @@
 #pragma once
 // The messages of answer-file and spreadsheet import, shared by the exchange window and
-// zemtal2-cli: the texts the clinics know, and the sentences of our own that name what
-// was refused. UTF-8 literals.
+// zemtal2-cli, the sentences that name what was refused, and the blank answer form's texts.
+// UTF-8 literals.
 
 namespace zemtal::reports::text {
 
@@ -31,10 +31,6 @@ inline constexpr const char* kSaved = "اطلاعات با موفقيت ذخير
 // The product tag in Z3.
 inline constexpr const char* kProductTag = "ZEMTAL-II";
 
-} // namespace zemtal::reports::text
-
-namespace zemtal::reports::text::own {
-
 // A load that refused values: followed by the list of items and values.
 inline constexpr const char* kValuesRefused =
     "مقدار اين سؤال ها پاسخ نيست (پاسخ فقط 1 يا 2 است) و اين سؤال ها بدون پاسخ ثبت مي شوند:";
@@ -46,7 +42,7 @@ inline constexpr const char* kFormSaved = "فايل خام اكسل سوالات
 inline constexpr const char* kFormNotSaved = "فايل خام اكسل سوالات ساخته نشد.";
 inline constexpr const char* kFormFilter = "xlsx (*.xlsx)|*.xlsx";
 
-} // namespace zemtal::reports::text::own
+} // namespace zemtal::reports::text
 
 namespace zemtal::reports::text::form {
 
