@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QEvent>
 #include <QIcon>
+#include <functional>
 
 #include "app/instance.h"
 #include "app/inventorycheck.h"
@@ -42,6 +44,28 @@ struct CommandLine {
         parser.addVersionOption();
         parser.addOption(dataDir);
     }
+};
+
+// Runs `action` once, as soon as the widget has painted for the first time (queued, so the
+// whole first paint reaches the screen before it).
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* widget, std::function<void()> action)
+        : QObject(widget), action_(std::move(action)) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, action_, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
 };
 
 void setNames(QCoreApplication&) {
@@ -123,6 +147,11 @@ int main(int argc, char* argv[]) {
     ui::installUpdateOpeners();
     exchange::installAnswerExchangeOpener();
 
-    ui::MainWindow::open(ctx);
+    ui::MainWindow* main = ui::MainWindow::open(ctx);
+    // ZEMTAL2_EXIT_WHEN_SHOWN=1 makes the program leave as soon as the main window has
+    // painted once (bench/bench_startup times the start this way); unset, it changes nothing.
+    // exit(), not quit(): quit() would close the main window, which opens the exit window.
+    if (qEnvironmentVariableIntValue("ZEMTAL2_EXIT_WHEN_SHOWN") == 1)
+        new AfterFirstPaint(main, [] { QCoreApplication::exit(0); });
     return QApplication::exec();
 }
