@@ -6,9 +6,10 @@
 // process start to the main window's first paint, plus leaving. The medians and the
 // ratios (ii)/(i) and (iii)/(ii) are printed.
 //
-// Usage: bench_startup [--rounds N] [--display :N]
+// Usage: bench_startup [--rounds N] [--display :N] [--app PATH]
 //   Without --display the bench starts its own Xvfb on a free display number (and stops it
-//   afterwards); with --display it uses that X server. The data folders are made under
+//   afterwards); with --display it uses that X server. --app times another build of zemtal2
+//   (an older one, to compare). The data folders are made under
 //   $TMPDIR (or /tmp) and removed afterwards.
 #include <QCoreApplication>
 #include <QDir>
@@ -107,14 +108,17 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     int rounds = 10;
     QString display;
+    QString app2 = QStringLiteral(ZEMTAL2_BENCH_APP);
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
             rounds = std::max(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--display") && i + 1 < args.size())
             display = args[++i];
+        else if (args[i] == QLatin1String("--app") && i + 1 < args.size())
+            app2 = args[++i];
         else {
-            std::fprintf(stderr, "usage: bench_startup [--rounds N] [--display :N]\n");
+            std::fprintf(stderr, "usage: bench_startup [--rounds N] [--display :N] [--app PATH]\n");
             return 2;
         }
     }
@@ -129,7 +133,6 @@ int main(int argc, char* argv[]) {
     }
     const QProcessEnvironment env = childEnvironment(display);
     const QString bare = QStringLiteral(ZEMTAL2_BENCH_BARE);
-    const QString app2 = QStringLiteral(ZEMTAL2_BENCH_APP);
 
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/zemtal2-startup-XXXXXX"));
     const QString seeded = work.filePath(QStringLiteral("seeded"));
