@@ -416,6 +416,7 @@ SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir) {
         const QString where = QDir::toNativeSeparators(p.target);
         if (!flushed) {
             discard(p);
+            if (p.target == folder.skinFolder()) skins.clear();
             report.problems << QStringLiteral("%1 cannot be created: cannot flush it to disk").arg(where);
             continue;
         }
