@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QEvent>
 #include <QIcon>
+#include <functional>
 
 #include "app/instance.h"
 #include "app/inventorycheck.h"
@@ -44,6 +46,41 @@ struct CommandLine {
     }
 };
 
+// Runs `action` once, as soon as the widget has painted for the first time (queued, so the
+// whole first paint reaches the screen before it).
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* widget, std::function<void()> action)
+        : QObject(widget), action_(std::move(action)) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, action_, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+// The window icon in every size the desktop may ask for. Reading the six pictures is a
+// noticeable part of the start, so the main window gets the icon right after its first
+// paint; a message shown before that sets it first.
+void setWindowIcon() {
+    static bool set = false;
+    if (set) return;
+    set = true;
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/zemtal2-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+}
+
 void setNames(QCoreApplication&) {
     QCoreApplication::setApplicationName(QString::fromUtf8(kAppTitle));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersionString));
@@ -67,11 +104,6 @@ int main(int argc, char* argv[]) {
     ui::setUpApplication(app);
     setNames(app);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zemtal2.zemtal2"));
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/zemtal2-%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
-
     CommandLine line;
     line.parser.process(app); // an unknown option is refused here, after Qt took its own
     const QCommandLineOption& dataDir = line.dataDir;
@@ -83,37 +115,37 @@ int main(int argc, char* argv[]) {
 
     // Only one copy works on the data folder.
     ui::SingleInstance instance(root);
-    if (!ui::claimSingleInstance(instance)) return 1;
+    if (!instance.acquire()) {
+        setWindowIcon(); // a message follows
+        if (!ui::claimSingleInstance(instance)) return 1;
+    }
 
     // First start: the folder is filled; nothing that exists is touched.
     const data::DataFolder folder(root);
     const data::SeedReport seeded = data::seedDataFolder(folder);
     // Client records that other accounts could read are made private, with a notice.
-    if (const data::AccessReport access = data::tightenDataFolder(folder); !access.isEmpty())
+    if (const data::AccessReport access = data::tightenDataFolder(folder); !access.isEmpty()) {
+        setWindowIcon();
         ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(ui::text::kDataFolderProblem),
                              access.notice());
+    }
     QStringList problems = seeded.problems;
     ui::AppContext ctx(root);
     QStringList notices;
     if (problems.isEmpty()) problems = ctx.store.checkFiles(&notices);
     if (!problems.isEmpty()) {
+        setWindowIcon();
         ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(ui::text::kDataFolderProblem),
                              QDir::toNativeSeparators(root) + QStringLiteral("\n\n") +
                                  problems.join(QStringLiteral("\n")));
         return 2;
     }
 
-    if (!notices.isEmpty())
+    if (!notices.isEmpty()) {
+        setWindowIcon();
         ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(ui::text::kDataFolderProblem),
                              notices.join(QStringLiteral("\n\n")));
-
-    // The report layout a clinic may edit: written once, never overwritten. When it cannot
-    // be written, every report says so and uses the built-in layout.
-    reports::seedTemplate(folder.path(QString::fromLatin1(data::kReportTemplateFile)));
-
-    // The inventory is looked at once now; scoring loads it again when a window needs it.
-    if (const QString warning = ui::inventoryWarning(folder.inventoryFolder()); !warning.isEmpty())
-        ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(kMessageTitle), warning);
+    }
 
     // The windows built outside the shell.
     scoringwin::installScoringOpener();
@@ -123,6 +155,24 @@ int main(int argc, char* argv[]) {
     ui::installUpdateOpeners();
     exchange::installAnswerExchangeOpener();
 
-    ui::MainWindow::open(ctx);
+    // The main window shows first; what it does not need waits until it has painted.
+    ui::MainWindow* main = ui::MainWindow::open(ctx);
+    // ZEMTAL2_EXIT_WHEN_SHOWN=1 makes the program leave as soon as the main window has
+    // painted once (bench/bench_startup times the start this way); unset, it changes nothing.
+    // exit(), not quit(): quit() would close the main window, which opens the exit window.
+    const bool exitWhenShown = qEnvironmentVariableIntValue("ZEMTAL2_EXIT_WHEN_SHOWN") == 1;
+    new AfterFirstPaint(main, [exitWhenShown, folder] {
+        if (exitWhenShown) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        setWindowIcon();
+        // The report layout a clinic may edit: written once, never overwritten. When it
+        // cannot be written, every report says so and uses the built-in layout.
+        reports::seedTemplate(folder.path(QString::fromLatin1(data::kReportTemplateFile)));
+        // The inventory is looked at once; scoring loads it again when a window needs it.
+        if (const QString warning = ui::inventoryWarning(folder.inventoryFolder()); !warning.isEmpty())
+            ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(kMessageTitle), warning);
+    });
     return QApplication::exec();
 }

@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "data/internal.h"
 #include "data/privatefile.h"
@@ -112,17 +114,37 @@ bool isEmptyFile(const QString& path) {
     return info.isFile() && info.size() == 0;
 }
 
-// Builds a database file under a temporary name beside `path` and renames it when complete.
-// The database files hold client records: private from the moment they exist.
-bool buildDatabase(const QString& path, DbFile file, const QList<SeedRows>& content, QString* error) {
-    const QString temp = temporaryPathBeside(path, "seeding");
+// Flushes everything written so far on the file system that holds `folder` to disk in one
+// go: one journal commit for the whole seeding instead of one or more per file.
+bool syncFileSystemOf(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// A piece of the data folder built under a temporary name; it takes its own name only
+// after everything written for it reached the disk.
+struct Pending {
+    QString temp;
+    QString target;
+    bool folder = false;
+};
+
+void discard(const Pending& p) {
+    if (p.folder)
+        QDir(p.temp).removeRecursively();
+    else
+        QFile::remove(p.temp);
+}
+
+// Fills a database file at `temp` (a new file nobody else uses): every table of the file
+// and the content, in one transaction. The file needs no journal on disk and no flush per
+// write while it is built: a failure discards it, and it is flushed to disk before it takes
+// its own name.
+bool fillDatabase(const QString& temp, DbFile file, const QList<SeedRows>& content, QString* error) {
     const QString name = QStringLiteral("zemtal2-seed:") + temp;
-    {
-        // Created empty with its final rights; the database engine then fills it (its
-        // journal takes the rights of the file).
-        QFile created;
-        if (!createNewFile(created, temp, FileAccess::Private, error)) return false;
-    }
     bool ok = true;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -132,9 +154,12 @@ bool buildDatabase(const QString& path, DbFile file, const QList<SeedRows>& cont
             ok = false;
         } else {
             QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("BEGIN")) && detail::createSchema(db, file, error);
+            ok = q.exec(QStringLiteral("PRAGMA journal_mode=MEMORY")) &&
+                 q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+            if (!ok) *error = q.lastError().text();
+            ok = ok && q.exec(QStringLiteral("BEGIN")) && detail::createSchema(db, file, error);
             for (const SeedRows& t : content) {
-                if (!ok) break;
+                if (!ok || t.rows.isEmpty()) continue;
                 QStringList marks;
                 for (int i = 0; i < t.fields.size(); ++i) marks << QStringLiteral("?");
                 QStringList cols;
@@ -142,11 +167,17 @@ bool buildDatabase(const QString& path, DbFile file, const QList<SeedRows>& cont
                 const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                         .arg(quoteIdentifier(t.table), cols.join(QStringLiteral(", ")),
                                              marks.join(QStringLiteral(", ")));
+                // One statement for the table, its values bound row by row.
+                QSqlQuery ins(db);
+                if (!ins.prepare(sql)) {
+                    *error = ins.lastError().text();
+                    ok = false;
+                    break;
+                }
                 for (const QStringList& row : t.rows) {
-                    QVariantList binds;
-                    for (const QString& v : row) binds << v;
-                    QSqlQuery ins(db);
-                    if (!detail::run(ins, sql, binds, error)) {
+                    for (int i = 0; i < row.size(); ++i) ins.bindValue(i, row[i]);
+                    if (!ins.exec()) {
+                        *error = ins.lastError().text();
                         ok = false;
                         break;
                     }
@@ -156,25 +187,65 @@ bool buildDatabase(const QString& path, DbFile file, const QList<SeedRows>& cont
                 *error = q.lastError().text();
                 ok = false;
             }
+            q.finish();
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(name);
-    if (ok && !isEmptyFile(path) && QFileInfo::exists(path)) { // seeded by someone else meanwhile
-        QFile::remove(temp);
-        return true;
-    }
-    if (ok && !syncToDisk(temp)) {
-        *error = QStringLiteral("cannot flush %1 to disk").arg(QDir::toNativeSeparators(temp));
-        ok = false;
-    }
-    if (ok && ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
-        *error = QStringLiteral("cannot rename %1").arg(QDir::toNativeSeparators(temp));
-        ok = false;
-    }
-    if (ok) syncFolderOf(path);
-    if (!ok) QFile::remove(temp);
     return ok;
+}
+
+// Builds a database file under a temporary name beside `path`. The database files hold
+// client records: private from the moment they exist.
+bool buildDatabase(const QString& path, DbFile file, const QList<SeedRows>& content, Pending* built,
+                   QString* error) {
+    const QString temp = temporaryPathBeside(path, "seeding");
+    {
+        // Created empty with its final rights; the database engine then fills it.
+        QFile created;
+        if (!createNewFile(created, temp, FileAccess::Private, error)) return false;
+    }
+    if (!fillDatabase(temp, file, content, error)) {
+        QFile::remove(temp);
+        return false;
+    }
+    *built = Pending{temp, path, false};
+    return true;
+}
+
+// A new private file holding bytes; false with *error when not every byte was written.
+bool writeNewFile(const QString& path, const QByteArray& bytes, QString* error) {
+    QFile out;
+    if (!createNewFile(out, path, FileAccess::Private, error)) return false;
+    if (out.write(bytes) != bytes.size() || !out.flush()) {
+        *error = QStringLiteral("The file %1 was not written: %2")
+                     .arg(QDir::toNativeSeparators(path), out.errorString());
+        return false;
+    }
+    return true;
+}
+
+// The skin folder of a first start: every skin and skin.txt holding 1, built in a temporary
+// folder beside it. `created` gets the paths the files will have.
+bool buildSkinFolder(const DataFolder& folder, Pending* built, QStringList* created, QString* error) {
+    const QString target = folder.skinFolder();
+    const QString temp = target + QStringLiteral(".seeding-") + QUuid::createUuid().toString(QUuid::Id128);
+    QStringList names;
+    bool ok = makeFolder(temp, FileAccess::Private, error);
+    for (int n = 1; ok && n <= kSkinCount; ++n) {
+        const QString name = QFileInfo(skinFile(folder, n)).fileName();
+        ok = writeNewFile(temp + QLatin1Char('/') + name, skinStyleSheet(n).toUtf8(), error);
+        names << skinFile(folder, n);
+    }
+    const QString listName = QFileInfo(folder.skinListFile()).fileName();
+    ok = ok && writeNewFile(temp + QLatin1Char('/') + listName, QByteArrayLiteral("1"), error);
+    if (!ok) {
+        QDir(temp).removeRecursively();
+        return false;
+    }
+    *created << names << folder.skinListFile();
+    *built = Pending{temp, target, true};
+    return true;
 }
 
 // A copy made private (it lands in the private data folder).
@@ -228,6 +299,9 @@ SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir) {
         return demoDir.isEmpty() ? QString() : demoDir + QLatin1Char('/') + name;
     };
 
+    // Databases, the skin folder and the inventory folder are built under temporary names,
+    // flushed to disk together, then renamed.
+    QList<Pending> pending;
     for (DbFile file : kAllDbFiles) {
         const QString path = folder.path(fileName(file));
         if (QFileInfo::exists(path) && !isEmptyFile(path)) continue;
@@ -276,16 +350,28 @@ SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir) {
             break;
         }
         QString e;
-        if (buildDatabase(path, file, content, &e))
-            report.created << path;
+        Pending built;
+        if (buildDatabase(path, file, content, &built, &e))
+            pending << built;
         else
             report.problems << QStringLiteral("The database file %1 cannot be created: %2")
                                    .arg(QDir::toNativeSeparators(path), e);
     }
 
+    // The skins: a first start builds the whole folder; a folder that exists gets only what
+    // is missing or empty.
+    const bool freshSkins = !QFileInfo::exists(folder.skinFolder());
     QStringList skins;
-    if (Result r = writeSkinFiles(folder, &skins); !r) report.problems << r.error;
-    report.created += skins;
+    if (freshSkins) {
+        QString e;
+        Pending built;
+        if (buildSkinFolder(folder, &built, &skins, &e))
+            pending << built;
+        else
+            report.problems << e;
+    } else if (Result r = writeSkinFiles(folder, &skins); !r) {
+        report.problems << r.error;
+    }
 
     // The inventory folder is copied only when absent: a clinic's own folder is never
     // mixed with demo files.
@@ -298,8 +384,8 @@ SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir) {
             const QString temp =
                 inventory + QStringLiteral(".seeding-") + QUuid::createUuid().toString(QUuid::Id128);
             QString e;
-            if (copyFolder(demoDir, temp, &e) && QDir().rename(temp, inventory)) {
-                report.created << inventory;
+            if (copyFolder(demoDir, temp, &e)) {
+                pending << Pending{temp, inventory, true};
             } else {
                 QDir(temp).removeRecursively();
                 report.problems << QStringLiteral("The inventory folder %1 cannot be created: %2")
@@ -307,6 +393,64 @@ SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir) {
             }
         }
     }
+
+    if (pending.isEmpty()) {
+        report.created += skins;
+        return report;
+    }
+    // Everything built reaches the disk before anything takes its own name, so a name never
+    // stands for a file the disk holds only in part.
+    bool flushed = syncFileSystemOf(folder.root());
+    if (!flushed) {
+        flushed = true;
+        for (const Pending& p : pending) {
+            if (p.folder) {
+                QDirIterator it(p.temp, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+                while (it.hasNext()) flushed = syncToDisk(it.next()) && flushed;
+            } else {
+                flushed = syncToDisk(p.temp) && flushed;
+            }
+        }
+    }
+    for (const Pending& p : pending) {
+        const QString where = QDir::toNativeSeparators(p.target);
+        if (!flushed) {
+            discard(p);
+            if (p.target == folder.skinFolder()) skins.clear();
+            report.problems << QStringLiteral("%1 cannot be created: cannot flush it to disk").arg(where);
+            continue;
+        }
+        if (p.folder) {
+            if (QFileInfo::exists(p.target)) { // made by someone else meanwhile
+                discard(p);
+                if (p.target == folder.skinFolder()) {
+                    skins.clear();
+                    if (Result r = writeSkinFiles(folder, &skins); !r) report.problems << r.error;
+                }
+            } else if (!QDir().rename(p.temp, p.target)) {
+                discard(p);
+                if (p.target == folder.skinFolder()) skins.clear();
+                report.problems << QStringLiteral("The folder %1 cannot be created: cannot rename %2")
+                                       .arg(where, QDir::toNativeSeparators(p.temp));
+            } else if (p.target == inventory) {
+                report.created << inventory;
+            }
+            continue;
+        }
+        if (!isEmptyFile(p.target) && QFileInfo::exists(p.target)) { // seeded by someone else meanwhile
+            discard(p);
+        } else if (::rename(QFile::encodeName(p.temp).constData(), QFile::encodeName(p.target).constData()) !=
+                   0) {
+            discard(p);
+            report.problems << QStringLiteral("The database file %1 cannot be created: cannot rename %2")
+                                   .arg(where, QDir::toNativeSeparators(p.temp));
+        } else {
+            report.created << p.target;
+        }
+    }
+    // The new names reach the disk too.
+    syncFileSystemOf(folder.root());
+    report.created += skins;
     return report;
 }
 

@@ -66,9 +66,11 @@ struct SeedReport {
 // settings row, the Test row, the main Theme row, ten sorrrt rows), the 48 skins and
 // skin.txt holding 1, and inventory/ copied from the demo folder. A file that exists is
 // never touched, except one seeding wrote that holds nothing (0 bytes: a first start that
-// ran out of disk space), which is written again. A database is built under a temporary
-// name and renamed when complete. The folder (when created here) and the database files
-// are private to the account (0700 / 0600).
+// ran out of disk space), which is written again. The databases (one transaction each),
+// a new skin folder and the inventory folder are built under temporary names, flushed to
+// disk together and then renamed: nothing takes its own name before it is complete on disk.
+// The folder (when created here) and the database files are private to the account
+// (0700 / 0600).
 SeedReport seedDataFolder(const DataFolder& folder, const QString& demoDir = demoFolder());
 
 struct AccessReport {

@@ -210,7 +210,11 @@ void TestSeeding::fullDiskLeavesNoShortFile() {
         const QString path = folder.path(fileName(file));
         QVERIFY2(!QFileInfo::exists(path) || checkDatabaseFile(path, file).ok, qPrintable(path));
     }
-    QCOMPARE(QDir(folder.root()).entryList(QDir::Files | QDir::Hidden).filter("seeding"), QStringList());
+    // Neither a temporary database nor a temporary skin or inventory folder is left.
+    QCOMPARE(QDir(folder.root())
+                 .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                 .filter("seeding"),
+             QStringList());
     QCOMPARE(QDir(folder.skinFolder()).entryList(QDir::Files | QDir::Hidden).filter("part"), QStringList());
 
     const SeedReport again = seedDataFolder(folder, demoDir());
