@@ -55,7 +55,14 @@ void loadStored(const data::StoredClient& row, ScoreSheet& sheet) {
     sheet.client.group.assign(f[7]);
     sheet.client.admition.assign(f[8]);
     sheet.client.date.assign(f[9]);
-    for (int n = 1; n <= data::kItemCount; ++n) sheet.answer(n).assign(row.items[std::size_t(n - 1)]);
+    for (int n = 1; n <= data::kItemCount; ++n) {
+        const std::string_view a = row.items[std::size_t(n - 1)];
+        std::string& dst = sheet.answer(n);
+        if (a.size() == 1 && dst.size() == 1)
+            dst[0] = a[0]; // the usual case, "1" or "2" over "1" or "2"
+        else
+            dst.assign(a);
+    }
 }
 
 } // namespace
@@ -77,6 +84,9 @@ long exportClients(const data::Store& store, const Inventory& inventory, std::FI
     w.add(line);
     long count = 0;
     NullSink sink;
+    // One sheet for every client: loading sets every client field and answer scoring reads,
+    // and quick scoring recomputes every field written out.
+    ScoreSheet sheet;
     const data::Result r = data::Clients(store).forEachStored([&](const data::StoredClient& row) {
         line.clear();
         for (int i = 0; i < kWrittenFields; ++i) {
@@ -85,9 +95,12 @@ long exportClients(const data::Store& store, const Inventory& inventory, std::FI
         }
         for (const std::string_view item : row.items) {
             line += ',';
-            appendCsvField(line, item);
+            // The usual answer, one character that needs no quotes, goes in as it is.
+            if (item.size() == 1 && item[0] != ',' && item[0] != '"' && item[0] != '\n' && item[0] != '\r')
+                line += item[0];
+            else
+                appendCsvField(line, item);
         }
-        ScoreSheet sheet;
         loadStored(row, sheet);
         const QuickScoreResult result = quickScore(sheet, inventory, sink);
         for (int i = 0; i < 25; ++i) {

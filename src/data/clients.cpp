@@ -594,6 +594,7 @@ sqlite3* engineHandle(QSqlDatabase& db) {
 // Well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool wellFormedUtf8(const unsigned char* p, int n) {
     int i = 0;
+    while (i < n && p[i] < 0x80) ++i; // the usual case: all ASCII
     while (i < n) {
         const unsigned c = p[i];
         if (c < 0x80) {
@@ -626,25 +627,29 @@ bool wellFormedUtf8(const unsigned char* p, int n) {
 
 // Column i of the current row as the text the driver would give, as UTF-8. Well-formed
 // text is used in place; anything else (a number with a fraction, a blob, malformed text)
-// takes the driver's own conversion into scratch.
+// takes the driver's own conversion into scratch. The column's value is read through one
+// call to the engine: the connection belongs to this thread, so the value needs none of
+// the engine's locking.
 std::string_view engineText(sqlite3_stmt* st, int i, std::string& scratch) {
-    switch (sqlite3_column_type(st, i)) {
+    sqlite3_value* v = sqlite3_column_value(st, i);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
         return {};
     case SQLITE_FLOAT:
-        scratch = QVariant(sqlite3_column_double(st, i)).toString().toStdString();
+        scratch = QVariant(sqlite3_value_double(v)).toString().toStdString();
         return scratch;
     case SQLITE_BLOB: {
-        const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(st, i));
-        const int n = sqlite3_column_bytes(st, i);
+        const auto* p = static_cast<const unsigned char*>(sqlite3_value_blob(v));
+        const int n = sqlite3_value_bytes(v);
         if (wellFormedUtf8(p, n)) return {reinterpret_cast<const char*>(p), std::size_t(n)};
         scratch = QString::fromUtf8(reinterpret_cast<const char*>(p), n).toStdString();
         return scratch;
     }
     default: {
-        const unsigned char* p = sqlite3_column_text(st, i);
-        const int n = sqlite3_column_bytes(st, i);
-        if (wellFormedUtf8(p, n)) return {reinterpret_cast<const char*>(p), std::size_t(n)};
+        const unsigned char* p = sqlite3_value_text(v);
+        const int n = sqlite3_value_bytes(v);
+        if ((n == 1 && p[0] < 0x80) || wellFormedUtf8(p, n))
+            return {reinterpret_cast<const char*>(p), std::size_t(n)};
         const auto* w = static_cast<const QChar*>(sqlite3_column_text16(st, i));
         scratch = QString(w, sqlite3_column_bytes16(st, i) / qsizetype(sizeof(QChar))).toStdString();
         return scratch;
