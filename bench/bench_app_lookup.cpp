@@ -91,9 +91,10 @@ int main(int argc, char* argv[]) {
         }
         q.finish();
         const double rawPerRow = since(t) * 1000.0 / rows;
-        std::printf("scroll to the bottom %d times (%d rows read): %8.1f ms, %.2f us per row (goal <= 5); "
-                    "prepared query %.2f us per row: ratio %.1f\n",
-                    pages, read, scrollMs, perRow, rawPerRow, perRow / rawPerRow);
+        std::printf(
+            "scroll to the bottom %d times (%d rows read): %8.1f ms, %.1f ms per scroll, %.2f us per row "
+            "(goal <= 5); prepared query %.2f us per row: ratio %.1f\n",
+            pages, read, scrollMs, scrollMs / pages, perRow, rawPerRow, perRow / rawPerRow);
     }
 
     w.findChild<QLineEdit*>(QStringLiteral("TxtDelCode"))->setText(QString::number(n / 2));

@@ -50,12 +50,13 @@ void ClientListModel::reload() {
 QList<data::ListedClient> ClientListModel::readPage() {
     QList<data::ListedClient> page;
     if (atEnd_) return page;
+    const int size = int(qBound(qsizetype(kPage), rows_.size(), qsizetype(kLargestPage)));
     // One row more than a page tells whether another page follows.
-    if (!clients_.listPage(field_, value_, lastRowId_, kPage + 1, page)) {
+    if (!clients_.listPage(field_, value_, lastRowId_, size + 1, page)) {
         atEnd_ = true;
         return {};
     }
-    atEnd_ = page.size() <= kPage;
+    atEnd_ = page.size() <= size;
     if (!atEnd_) page.removeLast();
     if (!page.isEmpty()) lastRowId_ = page.last().rowId;
     return page;

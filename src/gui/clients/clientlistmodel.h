@@ -14,7 +14,10 @@ namespace zemtal::ui {
 class ClientListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The first page; each further page is as large as everything read so far, up to
+    // kLargestPage, so a long scroll takes few reads and few repaints.
     static constexpr int kPage = 256;
+    static constexpr int kLargestPage = 4096;
 
     explicit ClientListModel(const data::Store& store, QObject* parent = nullptr);
 
