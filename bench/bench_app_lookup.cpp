@@ -1,5 +1,6 @@
 // The lookup window on a main database of 100,000 clients: opening it (list and pick
-// lists), narrowing by last name and by group, scrolling to the end, and a deletion.
+// lists), narrowing by last name and by group, scrolling towards the end (per row, against
+// the same rows read by one prepared query in the same run), and a deletion.
 //   bench_app_lookup [CLIENTS]
 #include <QApplication>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "benchstore.h"
 #include "data/datafolder.h"
 #include "gui/clients/clientlistmodel.h"
 #include "gui/clients/clientlookupwindow.h"
@@ -21,32 +23,6 @@
 using namespace zemtal;
 
 namespace {
-
-// n clients in one transaction (the fixture, not the measure).
-void populate(const data::Store& store, int n) {
-    QSqlDatabase db = store.database(data::DbFile::Main);
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("BEGIN"));
-    QSqlQuery ide(db), ans(db), b2(db);
-    ide.prepare(QStringLiteral("INSERT INTO IDE (Code, FName, LName, \"Group\") VALUES (?, ?, ?, ?)"));
-    ans.prepare(QStringLiteral("INSERT INTO Answer (Code) VALUES (?)"));
-    b2.prepare(QStringLiteral("INSERT INTO B2 (Code, \"Group\") VALUES (?, ?)"));
-    for (int c = 1; c <= n; ++c) {
-        const QString code = QString::number(c);
-        const QString group(QChar(u'A' + c % 7));
-        ide.addBindValue(code);
-        ide.addBindValue(QStringLiteral("First%1").arg(c % 700));
-        ide.addBindValue(QStringLiteral("Last%1").arg(c % 5000));
-        ide.addBindValue(group);
-        ide.exec();
-        ans.addBindValue(code);
-        ans.exec();
-        b2.addBindValue(code);
-        b2.addBindValue(group);
-        b2.exec();
-    }
-    q.exec(QStringLiteral("COMMIT"));
-}
 
 double since(QElapsedTimer& t) {
     const double ms = double(t.nsecsElapsed()) / 1e6;
@@ -65,7 +41,7 @@ int main(int argc, char* argv[]) {
     const QString root = temp.path() + QStringLiteral("/data");
     data::seedDataFolder(data::DataFolder(root));
     ui::AppContext ctx(root);
-    populate(ctx.store, n);
+    bench::populate(ctx.store, n, {.answered = false});
     ui::Dialogs::setScripted(true);
 
     QElapsedTimer t;
@@ -85,13 +61,41 @@ int main(int argc, char* argv[]) {
 
     auto* table = w.findChild<QTableView*>(QStringLiteral("GridClients"));
     w.showAll();
+    QCoreApplication::processEvents();
+    since(t);
+    const int before = w.model()->rowCount();
     int pages = 0;
     while (w.model()->canFetchMore({}) && pages < 40) {
         table->scrollToBottom();
         QCoreApplication::processEvents();
         ++pages;
     }
-    std::printf("scroll to the bottom 40 times (%d rows read): %8.1f ms\n", w.model()->rowCount(), since(t));
+    const double scrollMs = since(t);
+    const int read = w.model()->rowCount() - before;
+    const double perRow = scrollMs * 1000.0 / read;
+    // The reference: the same rows and columns through one query prepared once.
+    {
+        QSqlQuery q(ctx.store.database(data::DbFile::Main));
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral(
+            "SELECT rowid, Code, FName, LName, \"Group\" FROM IDE WHERE rowid > ? ORDER BY rowid "
+            "LIMIT ?"));
+        q.bindValue(0, 0);
+        q.bindValue(1, read);
+        q.exec();
+        QString sink;
+        int rows = 0;
+        while (q.next()) {
+            for (int c = 1; c <= 4; ++c) sink = q.value(c).toString();
+            ++rows;
+        }
+        q.finish();
+        const double rawPerRow = since(t) * 1000.0 / rows;
+        std::printf(
+            "scroll to the bottom %d times (%d rows read): %8.1f ms, %.1f ms per scroll, %.2f us per row "
+            "(goal <= 5); prepared query %.2f us per row: ratio %.1f\n",
+            pages, read, scrollMs, scrollMs / pages, perRow, rawPerRow, perRow / rawPerRow);
+    }
 
     w.findChild<QLineEdit*>(QStringLiteral("TxtDelCode"))->setText(QString::number(n / 2));
     ui::Dialogs::pushAnswer(true);

@@ -1,6 +1,8 @@
-// The store with 100,000 registered clients: opening, finding a client by code,
-// registering one, and exporting all of them.
-//   bench_store [CLIENTS] [--keep DIR]
+// The store with 100,000 registered clients: opening, finding a client by code and
+// reading the client's answers (each against the same query prepared once, in the same
+// run), registering one, and exporting all of them.
+//   bench_store [CLIENTS] [--keep DIR] [--gaps]
+// --keep fills DIR (or reuses what it holds); --gaps leaves some answer rows and answers out.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "benchstore.h"
 #include "data/clients.h"
 #include "data/datafolder.h"
 #include "data/recordset.h"
@@ -27,43 +30,42 @@ double ms(qint64 ns) {
     return double(ns) / 1e6;
 }
 
-// Fills the main database with n clients in one transaction (the fixture, not the measure).
-void populate(const Store& store, int n) {
-    QSqlDatabase db = store.database(DbFile::Main);
-    QSqlQuery q(db);
-    q.exec("BEGIN");
-    QSqlQuery ide(db), ans(db), b2(db);
-    ide.prepare(
-        "INSERT INTO IDE (Code, FName, LName, Geschlecht, Alt, Heiraten, Bildung, \"Group\", admition, Datum, "
-        "\"Time\", Taf) VALUES (?, ?, ?, ?, '30', ?, ?, ?, ?, '1403/01/15', '10:00:00', '')");
-    QStringList acols{"Code"}, bcols{"Code", "\"Group\""}, amarks{"?"}, bmarks{"?", "?"};
-    for (int i = 1; i <= 100; ++i) acols << QString("\"%1\"").arg(i), amarks << "?";
-    for (int i = 101; i <= 175; ++i) bcols << QString("\"%1\"").arg(i), bmarks << "?";
-    ans.prepare(QString("INSERT INTO Answer (%1) VALUES (%2)").arg(acols.join(','), amarks.join(',')));
-    b2.prepare(QString("INSERT INTO B2 (%1) VALUES (%2)").arg(bcols.join(','), bmarks.join(',')));
-    const QString sexes[] = {QString::fromUtf8("\u0645\u0631\u062f"), QString::fromUtf8("\u0632\u0646")};
-    auto* rng = QRandomGenerator::global();
-    for (int c = 1; c <= n; ++c) {
-        const QString code = QString::number(c);
-        const QString group = QString(QChar('A' + c % 7));
-        ide.bindValue(0, code);
-        ide.bindValue(1, QString("First%1").arg(c));
-        ide.bindValue(2, QString("Last%1").arg(c % 5000));
-        ide.bindValue(3, sexes[c % 2]);
-        ide.bindValue(4, QString("m"));
-        ide.bindValue(5, QString("e"));
-        ide.bindValue(6, group);
-        ide.bindValue(7, QString::fromUtf8("\u063a\u064a\u0631 \u0628\u0633\u062a\u0631\u064a"));
-        ide.exec();
-        ans.bindValue(0, code);
-        for (int i = 1; i <= 100; ++i) ans.bindValue(i, QString::number(1 + rng->bounded(2)));
-        ans.exec();
-        b2.bindValue(0, code);
-        b2.bindValue(1, group);
-        for (int i = 101; i <= 175; ++i) b2.bindValue(i - 99, QString::number(1 + rng->bounded(2)));
-        b2.exec();
+// The reference a look-up is measured against: the same SELECT on the same connection,
+// prepared once and run again for each code, its fields read as text.
+struct RawLookup {
+    QSqlQuery q;
+    int columns;
+    RawLookup(QSqlDatabase db, const QString& sql, int columns) : q(db), columns(columns) {
+        q.setForwardOnly(true);
+        q.prepare(sql);
     }
-    q.exec("COMMIT");
+    bool operator()(const QString& code) {
+        q.bindValue(0, code);
+        if (!q.exec() || !q.next()) return false;
+        QString sink;
+        for (int i = 0; i < columns; ++i) sink = q.value(i).toString();
+        q.finish();
+        return !sink.isNull();
+    }
+};
+
+QString columnsOf(int from, int to) {
+    QStringList out;
+    for (int n = from; n <= to; ++n) out << QStringLiteral("\"%1\"").arg(n);
+    return out.join(',');
+}
+
+// The best of three rounds of fn over the codes, per call in microseconds.
+template <typename Fn>
+double perCall(const QStringList& codes, Fn&& fn) {
+    double best = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer t;
+        t.start();
+        for (const QString& c : codes) fn(c);
+        best = qMin(best, double(t.nsecsElapsed()) / 1e3 / double(codes.size()));
+    }
+    return best;
 }
 
 } // namespace
@@ -73,9 +75,12 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     int n = 100000;
     QString keep;
+    bool gaps = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--keep" && i + 1 < args.size())
             keep = args[++i];
+        else if (args[i] == "--gaps")
+            gaps = true;
         else
             n = args[i].toInt();
     }
@@ -92,7 +97,7 @@ int main(int argc, char** argv) {
         Store store(folder);
         if (Clients(store).proposeCode().isEmpty()) {
             t.start();
-            populate(store, n);
+            zemtal::bench::populate(store, n, {.answered = true, .gaps = gaps});
             std::printf("populate %d clients: %.0f ms (fixture)\n", n, ms(t.nsecsElapsed()));
         }
         store.closeAll();
@@ -112,14 +117,42 @@ int main(int argc, char** argv) {
     Clients clients(store);
     auto* rng = QRandomGenerator::global();
     const int lookups = 2000;
-    t.start();
+    QStringList codes;
+    for (int i = 0; i < lookups; ++i) codes << QString::number(1 + rng->bounded(n));
     int found = 0;
-    for (int i = 0; i < lookups; ++i) found += clients.find(QString::number(1 + rng->bounded(n))).has_value();
-    std::printf("find client by code (Clients::find): %.3f ms each (%d/%d found)\n",
-                ms(t.nsecsElapsed()) / lookups, found, lookups);
+    for (const QString& c : codes) found += clients.find(c).has_value();
+    {
+        QSqlDatabase db = store.database(DbFile::Main);
+        RawLookup rawFind(
+            db,
+            "SELECT Code, FName, LName, Geschlecht, Alt, Heiraten, Bildung, \"Group\", admition, "
+            "Datum, \"Time\", Taf FROM IDE WHERE Code = ? ORDER BY rowid LIMIT 1",
+            12);
+        const double findRaw = perCall(codes, rawFind);
+        const double findUs = perCall(codes, [&](const QString& c) { return clients.find(c).has_value(); });
+        std::printf(
+            "find client by code (Clients::find): %.2f us each (%d/%d found); prepared query %.2f us: "
+            "ratio %.2f (goal <= 1.5)\n",
+            findUs, found, lookups, findRaw, findUs / findRaw);
+        RawLookup rawAnswer(db,
+                            QStringLiteral("SELECT %1 FROM Answer WHERE Code = ? ORDER BY rowid LIMIT 1")
+                                .arg(columnsOf(1, 100)),
+                            100);
+        RawLookup rawB2(db,
+                        QStringLiteral("SELECT %1 FROM B2 WHERE Code = ? ORDER BY rowid LIMIT 1")
+                            .arg(columnsOf(101, 175)),
+                        75);
+        const double answersRaw = perCall(codes, [&](const QString& c) { return rawAnswer(c) && rawB2(c); });
+        const double answersUs =
+            perCall(codes, [&](const QString& c) { return clients.answers(c).has_value(); });
+        std::printf("read a client's 175 answers (Clients::answers): %.2f us each; prepared queries %.2f us: "
+                    "ratio %.2f\n",
+                    answersUs, answersRaw, answersUs / answersRaw);
+        const double existsUs = perCall(codes, [&](const QString& c) { return clients.exists(c); });
+        std::printf("is a code taken (Clients::exists): %.2f us each\n", existsUs);
+    }
     t.start();
-    for (int i = 0; i < lookups; ++i) {
-        const QString code = QString::number(1 + rng->bounded(n));
+    for (const QString& code : codes) {
         ide.filter("code", code);
         answer.filter("Code", code);
         b2.filter("Code", code);
@@ -127,9 +160,6 @@ int main(int argc, char** argv) {
     }
     std::printf("filter IDE, Answer and B2 by code (record sets): %.3f ms each\n",
                 ms(t.nsecsElapsed()) / lookups);
-    t.start();
-    for (int i = 0; i < lookups; ++i) clients.answers(QString::number(1 + rng->bounded(n)));
-    std::printf("read a client's 175 answers: %.3f ms each\n", ms(t.nsecsElapsed()) / lookups);
 
     const int registrations = 100;
     Client c;

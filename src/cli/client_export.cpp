@@ -1,8 +1,8 @@
 #include "cli/client_export.h"
 
-#include <QByteArray>
 #include <QDir>
 #include <QStringList>
+#include <string>
 #include <unistd.h>
 
 #include "cli/score_output.h"
@@ -18,62 +18,98 @@ namespace {
 // Buffered output to a FILE.
 class Writer {
 public:
-    explicit Writer(std::FILE* out) : out_(out) { buffer_.reserve(1 << 20); }
+    explicit Writer(std::FILE* out) : out_(out) { buffer_.reserve((1 << 20) + (1 << 16)); }
     ~Writer() { flush(); }
     void add(const std::string& line) {
-        buffer_.append(line.data(), qsizetype(line.size()));
+        buffer_ += line;
         buffer_ += '\n';
         if (buffer_.size() > (1 << 20)) flush();
     }
     bool flush() {
-        if (!buffer_.isEmpty() &&
-            std::fwrite(buffer_.constData(), 1, size_t(buffer_.size()), out_) != size_t(buffer_.size()))
+        if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size())
             ok_ = false;
-        buffer_.clear();
+        buffer_.clear(); // keeps its capacity
         return ok_;
     }
     bool ok() const { return ok_; }
 
 private:
     std::FILE* out_;
-    QByteArray buffer_;
+    std::string buffer_;
     bool ok_ = true;
 };
 
-// One CSV line of the fields.
-std::string csvLine(const QStringList& fields) {
-    std::string line;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i) line += ',';
-        const QByteArray f = fields[i].toUtf8();
-        appendCsvField(line, std::string_view(f.constData(), std::size_t(f.size())));
+// The IDE columns written: every field but the interpretation (Taf, the last).
+constexpr int kWrittenFields = 11;
+
+// The stored client on a score sheet, as loadSheet puts it there.
+void loadStored(const data::StoredClient& row, ScoreSheet& sheet) {
+    const auto& f = row.fields;
+    sheet.client.code.assign(f[0]);
+    sheet.client.firstName.assign(f[1]);
+    sheet.client.lastName.assign(f[2]);
+    sheet.client.sex.assign(f[3]);
+    sheet.client.age.assign(f[4]);
+    sheet.client.marital.assign(f[5]);
+    sheet.client.education.assign(f[6]);
+    sheet.client.group.assign(f[7]);
+    sheet.client.admition.assign(f[8]);
+    sheet.client.date.assign(f[9]);
+    for (int n = 1; n <= data::kItemCount; ++n) {
+        const std::string_view a = row.items[std::size_t(n - 1)];
+        std::string& dst = sheet.answer(n);
+        if (a.size() == 1 && dst.size() == 1)
+            dst[0] = a[0]; // the usual case, "1" or "2" over "1" or "2"
+        else
+            dst.assign(a);
     }
-    return line;
 }
 
 } // namespace
 
 long exportClients(const data::Store& store, const Inventory& inventory, std::FILE* out, QString* error) {
     Writer w(out);
-    QStringList header = data::tableLayout(data::DbFile::Main, QStringLiteral("IDE"))->fields;
-    header.removeAll(QStringLiteral("Taf"));
-    for (int n = 1; n <= data::kItemCount; ++n) header << QString::number(n);
-    for (int i = 0; i < 25; ++i) header << u8(fieldName(finalField(i)));
-    header << QStringLiteral("Status");
-    w.add(csvLine(header));
+    std::string line;
+    const QStringList ide = data::tableLayout(data::DbFile::Main, QStringLiteral("IDE"))->fields;
+    for (int i = 0; i < kWrittenFields; ++i) {
+        if (i) line += ',';
+        appendCsvField(line, ide[i].toStdString());
+    }
+    for (int n = 1; n <= data::kItemCount; ++n) line += ',' + std::to_string(n);
+    for (int i = 0; i < 25; ++i) {
+        line += ',';
+        appendCsvField(line, fieldName(finalField(i)));
+    }
+    line += ",Status";
+    w.add(line);
     long count = 0;
-    const data::Result r = data::Clients(store).forEach([&](const data::Clients::Row& row) {
-        const data::Client& c = row.client;
-        QStringList fields{c.code,      c.firstName, c.lastName, c.sex,  c.age, c.marital,
-                           c.education, c.group,     c.admition, c.date, c.time};
-        for (const QString& item : row.answers.items) fields << item;
-        ScoreSheet sheet;
-        loadSheet(c, row.answers.items, sheet);
-        NullSink sink;
+    NullSink sink;
+    // One sheet for every client: loading sets every client field and answer scoring reads,
+    // and quick scoring recomputes every field written out.
+    ScoreSheet sheet;
+    const data::Result r = data::Clients(store).forEachStored([&](const data::StoredClient& row) {
+        line.clear();
+        for (int i = 0; i < kWrittenFields; ++i) {
+            if (i) line += ',';
+            appendCsvField(line, row.fields[std::size_t(i)]);
+        }
+        for (const std::string_view item : row.items) {
+            line += ',';
+            // The usual answer, one character that needs no quotes, goes in as it is.
+            if (item.size() == 1 && item[0] != ',' && item[0] != '"' && item[0] != '\n' && item[0] != '\r')
+                line += item[0];
+            else
+                appendCsvField(line, item);
+        }
+        loadStored(row, sheet);
         const QuickScoreResult result = quickScore(sheet, inventory, sink);
-        for (int i = 0; i < 25; ++i) fields << (result.refused ? QString() : u8(sheet[finalField(i)]));
-        fields << (result.refused ? QStringLiteral("refused") : u8(verdictText(result.verdict)));
-        w.add(csvLine(fields));
+        for (int i = 0; i < 25; ++i) {
+            line += ',';
+            if (!result.refused) appendCsvField(line, sheet[finalField(i)]);
+        }
+        line += ',';
+        line += result.refused ? std::string_view("refused") : verdictText(result.verdict);
+        w.add(line);
         ++count;
         return w.ok();
     });

@@ -1,9 +1,14 @@
 #include "data/clients.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
 
 #include "data/internal.h"
+#include "data/preparedqueries.h"
 #include "data/storetexts.h"
 
 namespace zemtal::data {
@@ -98,22 +103,25 @@ Clients::Clients(const Store& store) : store_(&store) {}
 
 std::optional<Client> Clients::find(const QString& code) const {
     QSqlDatabase db = store_->database(DbFile::Main);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
     QString e;
-    if (!run(q,
-             QStringLiteral("SELECT %1 FROM \"IDE\" WHERE \"Code\" = ? ORDER BY rowid LIMIT 1")
-                 .arg(quoted(ideFields()).join(QStringLiteral(", "))),
-             {code}, &e))
-        return std::nullopt;
-    if (!q.next()) return std::nullopt;
-    return clientFrom(q, 0);
+    PreparedRun q(PreparedQueries::run(
+        db, QStringLiteral("clients.find"),
+        [] {
+            return QStringLiteral("SELECT %1 FROM \"IDE\" WHERE \"Code\" = ? ORDER BY rowid LIMIT 1")
+                .arg(quoted(ideFields()).join(QStringLiteral(", ")));
+        },
+        {code}, &e));
+    if (!q || !q->next()) return std::nullopt;
+    return clientFrom(*q, 0);
 }
 
 bool Clients::exists(const QString& code) const {
     QSqlDatabase db = store_->database(DbFile::Main);
     QString e;
-    return hasRow(db, QStringLiteral("IDE"), code, &e) == 1;
+    PreparedRun q(PreparedQueries::run(
+        db, QStringLiteral("clients.exists"),
+        [] { return QStringLiteral("SELECT 1 FROM \"IDE\" WHERE \"Code\" = ? LIMIT 1"); }, {code}, &e));
+    return q && q->next();
 }
 
 namespace {
@@ -297,17 +305,18 @@ std::optional<ClientAnswers> Clients::answers(const QString& code) const {
     for (int part = 0; part < 2; ++part) {
         const int from = part == 0 ? 1 : kFirstB2Item;
         const int to = part == 0 ? 100 : kItemCount;
-        const QString table = itemTable(from);
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!run(q,
-                 QStringLiteral("SELECT %1 FROM %2 WHERE \"Code\" = ? ORDER BY rowid LIMIT 1")
-                     .arg(quoted(itemFields(from, to)).join(QStringLiteral(", ")), quoteIdentifier(table)),
-                 {code}, &e))
-            return std::nullopt;
-        if (!q.next()) continue;
+        PreparedRun q(PreparedQueries::run(
+            db, part == 0 ? QStringLiteral("clients.answers.Answer") : QStringLiteral("clients.answers.B2"),
+            [from, to] {
+                return QStringLiteral("SELECT %1 FROM %2 WHERE \"Code\" = ? ORDER BY rowid LIMIT 1")
+                    .arg(quoted(itemFields(from, to)).join(QStringLiteral(", ")),
+                         quoteIdentifier(itemTable(from)));
+            },
+            {code}, &e));
+        if (!q) return std::nullopt;
+        if (!q->next()) continue;
         (part == 0 ? out.hasAnswerRow : out.hasB2Row) = true;
-        for (int n = from; n <= to; ++n) out.items[n - 1] = detail::text(q.value(n - from));
+        for (int n = from; n <= to; ++n) out.items[n - 1] = detail::text(q->value(n - from));
     }
     if (!out.hasAnswerRow && !out.hasB2Row) return std::nullopt;
     return out;
@@ -475,38 +484,254 @@ QString Clients::proposeCode() const {
     return nextCode(db);
 }
 
-Result Clients::readPage(qint64 afterRowId, int limit, QList<Row>& out, qint64& lastRowId) const {
+namespace {
+// The condition of the client list's narrowing ("" when there is none); false for a field
+// IDE does not have.
+bool listCondition(const QString& field, const QString& value, QString& condition, QVariantList& binds,
+                   QString* error) {
+    if (field.isEmpty()) return true;
+    const QString column = detail::matchColumn(ideFields(), field);
+    if (column.isEmpty()) {
+        *error = QStringLiteral("The clients cannot be listed by %1: IDE has no such field").arg(field);
+        return false;
+    }
+    if (value.isEmpty()) {
+        condition = QStringLiteral("(%1 = '' OR %1 IS NULL)").arg(quoteIdentifier(column));
+    } else {
+        condition = QStringLiteral("%1 = ?").arg(quoteIdentifier(column));
+        binds << value;
+    }
+    return true;
+}
+} // namespace
+
+Result Clients::listPage(const QString& field, const QString& value, qint64 afterRowId, int limit,
+                         QList<ListedClient>& out) const {
+    QString condition, e;
+    QVariantList binds;
+    if (!listCondition(field, value, condition, binds, &e)) return Result::failure(e);
+    binds << afterRowId << limit;
     QSqlDatabase db = store_->database(DbFile::Main);
     if (!db.isOpen()) return notOpen(db);
+    PreparedRun q(PreparedQueries::run(
+        db, QStringLiteral("clients.list:") + condition,
+        [&condition] {
+            return QStringLiteral("SELECT rowid, \"Code\", \"FName\", \"LName\", \"Group\" FROM \"IDE\" "
+                                  "WHERE %1rowid > ? ORDER BY rowid LIMIT ?")
+                .arg(condition.isEmpty() ? QString() : condition + QStringLiteral(" AND "));
+        },
+        binds, &e));
+    if (!q) return Result::failure(QStringLiteral("The clients cannot be read: %1").arg(e));
+    while (q->next()) {
+        ListedClient& c = out.emplace_back();
+        c.rowId = q->value(0).toLongLong();
+        c.code = detail::text(q->value(1));
+        c.firstName = detail::text(q->value(2));
+        c.lastName = detail::text(q->value(3));
+        c.group = detail::text(q->value(4));
+    }
+    return Result::success();
+}
+
+Result Clients::listCount(const QString& field, const QString& value, int& count) const {
+    count = 0;
+    QString condition, e;
+    QVariantList binds;
+    if (!listCondition(field, value, condition, binds, &e)) return Result::failure(e);
+    QSqlDatabase db = store_->database(DbFile::Main);
+    if (!db.isOpen()) return notOpen(db);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!run(q,
+             QStringLiteral("SELECT COUNT(*) FROM \"IDE\"%1")
+                 .arg(condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition),
+             binds, &e) ||
+        !q.next())
+        return Result::failure(QStringLiteral("The clients cannot be counted: %1").arg(e));
+    count = q.value(0).toInt();
+    return Result::success();
+}
+
+namespace {
+
+constexpr int kExportPage = 2000;
+constexpr int kFlagColumns = 3; // rowid, has an Answer row, has a B2 row
+constexpr int kIdeColumns = 12;
+constexpr int kStoredColumns = kFlagColumns + kIdeColumns + kItemCount;
+
+// One row per client: the first IDE row of each code after a rowid, with the code's first
+// Answer and B2 rows, a page at a time.
+QString storedClientsSql() {
     QStringList cols;
     for (const QString& f : ideFields()) cols << QStringLiteral("i.") + quoteIdentifier(f);
     for (int n = 1; n <= kItemCount; ++n)
         cols << (n <= 100 ? QStringLiteral("a.") : QStringLiteral("b.")) + quoteIdentifier(itemField(n));
-    // One row per client: the first IDE row of each code, with its first Answer and B2 rows.
-    const QString sql =
-        QStringLiteral(
-            "SELECT i.rowid, a.rowid IS NOT NULL, b.rowid IS NOT NULL, %1 FROM \"IDE\" i "
-            "LEFT JOIN \"Answer\" a ON a.rowid = (SELECT rowid FROM \"Answer\" WHERE \"Code\" = i.\"Code\" ORDER BY rowid LIMIT 1) "
-            "LEFT JOIN \"B2\" b ON b.rowid = (SELECT rowid FROM \"B2\" WHERE \"Code\" = i.\"Code\" ORDER BY rowid LIMIT 1) "
-            "WHERE i.rowid > ? AND i.rowid = (SELECT rowid FROM \"IDE\" WHERE \"Code\" = i.\"Code\" ORDER BY rowid LIMIT 1) "
-            "ORDER BY i.rowid LIMIT ?")
-            .arg(cols.join(QStringLiteral(", ")));
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    QString e;
-    if (!run(q, sql, {afterRowId, limit}, &e))
-        return Result::failure(QStringLiteral("The clients cannot be read: %1").arg(e));
-    const int base = 3 + ideFields().size();
-    out.reserve(out.size() + limit);
-    while (q.next()) {
-        Row& row = out.emplace_back();
-        lastRowId = q.value(0).toLongLong();
-        row.answers.hasAnswerRow = q.value(1).toBool();
-        row.answers.hasB2Row = q.value(2).toBool();
-        row.client = clientFrom(q, 3);
-        for (int n = 1; n <= kItemCount; ++n) row.answers.items[n - 1] = detail::text(q.value(base + n - 1));
+    return QStringLiteral(
+               "SELECT i.rowid, a.rowid IS NOT NULL, b.rowid IS NOT NULL, %1 FROM \"IDE\" i "
+               "LEFT JOIN \"Answer\" a ON a.rowid = (SELECT rowid FROM \"Answer\" WHERE \"Code\" = i.\"Code\" "
+               "ORDER BY rowid LIMIT 1) "
+               "LEFT JOIN \"B2\" b ON b.rowid = (SELECT rowid FROM \"B2\" WHERE \"Code\" = i.\"Code\" ORDER BY "
+               "rowid LIMIT 1) "
+               "WHERE i.rowid > ? AND i.rowid = (SELECT rowid FROM \"IDE\" WHERE \"Code\" = i.\"Code\" ORDER "
+               "BY rowid LIMIT 1) "
+               "ORDER BY i.rowid LIMIT ?")
+        .arg(cols.join(QStringLiteral(", ")));
+}
+
+template <typename Column>
+void fillStored(StoredClient& row, Column&& column) {
+    for (int i = 0; i < kIdeColumns; ++i) row.fields[std::size_t(i)] = column(kFlagColumns + i);
+    for (int n = 0; n < kItemCount; ++n) row.items[std::size_t(n)] = column(kFlagColumns + kIdeColumns + n);
+}
+
+// The engine's handle behind a connection of the SQLite driver; nullptr for any other.
+sqlite3* engineHandle(QSqlDatabase& db) {
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.data());
+}
+
+// Well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool wellFormedUtf8(const unsigned char* p, int n) {
+    int i = 0;
+    while (i < n && p[i] < 0x80) ++i; // the usual case: all ASCII
+    while (i < n) {
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int more;
+        unsigned lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + more >= n) return false;
+        if (p[i + 1] < lo || p[i + 1] > hi) return false;
+        for (int k = 2; k <= more; ++k)
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF) return false;
+        i += more + 1;
     }
+    return true;
+}
+
+// Column i of the current row as the text the driver would give, as UTF-8. Well-formed
+// text is used in place; anything else (a number with a fraction, a blob, malformed text)
+// takes the driver's own conversion into scratch. The column's value is read through one
+// call to the engine: the connection belongs to this thread, so the value needs none of
+// the engine's locking.
+std::string_view engineText(sqlite3_stmt* st, int i, std::string& scratch) {
+    sqlite3_value* v = sqlite3_column_value(st, i);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_FLOAT:
+        scratch = QVariant(sqlite3_value_double(v)).toString().toStdString();
+        return scratch;
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const unsigned char*>(sqlite3_value_blob(v));
+        const int n = sqlite3_value_bytes(v);
+        if (wellFormedUtf8(p, n)) return {reinterpret_cast<const char*>(p), std::size_t(n)};
+        scratch = QString::fromUtf8(reinterpret_cast<const char*>(p), n).toStdString();
+        return scratch;
+    }
+    default: {
+        const unsigned char* p = sqlite3_value_text(v);
+        const int n = sqlite3_value_bytes(v);
+        if ((n == 1 && p[0] < 0x80) || wellFormedUtf8(p, n))
+            return {reinterpret_cast<const char*>(p), std::size_t(n)};
+        const auto* w = static_cast<const QChar*>(sqlite3_column_text16(st, i));
+        scratch = QString(w, sqlite3_column_bytes16(st, i) / qsizetype(sizeof(QChar))).toStdString();
+        return scratch;
+    }
+    }
+}
+
+// The engine's own statement: the texts are read in place, without a conversion each.
+Result readStoredDirect(sqlite3* handle, const std::function<bool(const StoredClient&)>& fn) {
+    const QByteArray sql = storedClientsSql().toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        const QString e = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(st);
+        return Result::failure(QStringLiteral("The clients cannot be read: %1").arg(e));
+    }
+    StoredClient row;
+    std::vector<std::string> scratch(kStoredColumns);
+    sqlite3_int64 after = 0;
+    for (;;) {
+        sqlite3_bind_int64(st, 1, after);
+        sqlite3_bind_int(st, 2, kExportPage);
+        int read = 0, rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            ++read;
+            after = sqlite3_column_int64(st, 0);
+            row.hasAnswerRow = sqlite3_column_int(st, 1) != 0;
+            row.hasB2Row = sqlite3_column_int(st, 2) != 0;
+            fillStored(row, [&](int i) { return engineText(st, i, scratch[std::size_t(i)]); });
+            if (!fn(row)) {
+                sqlite3_finalize(st);
+                return Result::success();
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            const QString e = QString::fromUtf8(sqlite3_errmsg(handle));
+            sqlite3_finalize(st);
+            return Result::failure(QStringLiteral("The clients cannot be read: %1").arg(e));
+        }
+        sqlite3_reset(st); // the lock goes between pages
+        if (read < kExportPage) break;
+    }
+    sqlite3_finalize(st);
     return Result::success();
+}
+
+// Any other driver: the same statement through the driver's values.
+Result readStoredPortable(QSqlDatabase& db, const std::function<bool(const StoredClient&)>& fn) {
+    const QString sql = storedClientsSql();
+    StoredClient row;
+    std::vector<std::string> texts(kStoredColumns);
+    qint64 after = 0;
+    for (;;) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        QString e;
+        if (!run(q, sql, {after, kExportPage}, &e))
+            return Result::failure(QStringLiteral("The clients cannot be read: %1").arg(e));
+        int read = 0;
+        while (q.next()) {
+            ++read;
+            after = q.value(0).toLongLong();
+            row.hasAnswerRow = q.value(1).toBool();
+            row.hasB2Row = q.value(2).toBool();
+            fillStored(row, [&](int i) -> std::string_view {
+                std::string& t = texts[std::size_t(i)];
+                t = detail::text(q.value(i)).toStdString();
+                return t;
+            });
+            if (!fn(row)) return Result::success();
+        }
+        if (read < kExportPage) return Result::success();
+    }
+}
+
+} // namespace
+
+Result Clients::forEachStored(const std::function<bool(const StoredClient&)>& fn) const {
+    QSqlDatabase db = store_->database(DbFile::Main);
+    if (!db.isOpen()) return notOpen(db);
+    if (sqlite3* handle = engineHandle(db)) return readStoredDirect(handle, fn);
+    return readStoredPortable(db, fn);
 }
 
 } // namespace zemtal::data

@@ -4,8 +4,10 @@
 // "012"); when a code occurs in several rows of a table, the first in storage order counts.
 #include <QString>
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
+#include <string_view>
 
 #include "data/result.h"
 #include "data/store.h"
@@ -39,6 +41,24 @@ struct ClientAnswers {
     AnswerSheet items;
     bool hasAnswerRow = false; // items 1..100 come from a row that exists
     bool hasB2Row = false;     // items 101..175 likewise
+};
+
+// One line of the client list: an IDE row's code, names and group, and where it is stored.
+struct ListedClient {
+    qint64 rowId = 0;
+    QString code;      // Code
+    QString firstName; // FName
+    QString lastName;  // LName
+    QString group;     // Group
+};
+
+// One stored client as read for export: every text as UTF-8, valid only while the callback
+// that receives it runs. A missing value reads as empty.
+struct StoredClient {
+    std::array<std::string_view, 12> fields;        // IDE fields in column order, Code ... Taf
+    std::array<std::string_view, kItemCount> items; // items[n - 1] is item n
+    bool hasAnswerRow = false;
+    bool hasB2Row = false;
 };
 
 // Which rows a deletion or repair touched.
@@ -102,34 +122,23 @@ public:
     // while taken; empty when IDE is empty.
     QString proposeCode() const;
 
-    // Every client (the first IDE row of each code) in storage order with its answers,
-    // one callback per client (export). The callback returns false to stop.
-    template <typename Fn>
-    Result forEach(Fn&& fn) const;
+    // The client list: every IDE row in storage order or, with a field, only the rows whose
+    // field (an IDE field, matched in any case) equals value as text; an empty value also
+    // matches a missing one. listPage reads the rows stored after afterRowId, at most limit
+    // of them (keep the last one's rowId to read on), so rows deleted or added meanwhile
+    // never shift the rest.
+    Result listPage(const QString& field, const QString& value, qint64 afterRowId, int limit,
+                    QList<ListedClient>& out) const;
+    Result listCount(const QString& field, const QString& value, int& count) const;
 
-    struct Row {
-        Client client;
-        ClientAnswers answers;
-    };
-    // Reads clients in storage order in pages (used by forEach).
-    Result readPage(qint64 afterRowId, int limit, QList<Row>& out, qint64& lastRowId) const;
+    // Every client (the first IDE row of each code) in storage order with the first Answer
+    // and B2 rows of the code, one callback per client (export); fn returns false to stop.
+    // The clients are read a page at a time and the database's lock is let go between
+    // pages, so other programs can write while a long read goes on.
+    Result forEachStored(const std::function<bool(const StoredClient&)>& fn) const;
 
 private:
     const Store* store_;
 };
-
-template <typename Fn>
-Result Clients::forEach(Fn&& fn) const {
-    qint64 after = 0;
-    for (;;) {
-        QList<Row> page;
-        qint64 last = after;
-        if (Result r = readPage(after, 2000, page, last); !r) return r;
-        if (page.isEmpty()) return Result::success();
-        for (const Row& row : page)
-            if (!fn(row)) return Result::success();
-        after = last;
-    }
-}
 
 } // namespace zemtal::data

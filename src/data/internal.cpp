@@ -13,6 +13,10 @@ bool run(QSqlQuery& q, const QString& sql, const QVariantList& binds, QString* e
         if (error) *error = q.lastError().text();
         return false;
     }
+    return bindAndExec(q, binds, error);
+}
+
+bool bindAndExec(QSqlQuery& q, const QVariantList& binds, QString* error) {
     for (int i = 0; i < binds.size(); ++i) {
         // A null text would be stored as NULL: every field holds text, so it is bound as "".
         const QVariant& v = binds[i];

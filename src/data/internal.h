@@ -28,6 +28,8 @@ bool probeReadOnly(const QString& path, const std::function<QString(QSqlDatabase
 
 // Prepares and runs sql with the binds; false with the driver's error in *error.
 bool run(QSqlQuery& q, const QString& sql, const QVariantList& binds, QString* error);
+// Binds and runs an already prepared query again.
+bool bindAndExec(QSqlQuery& q, const QVariantList& binds, QString* error);
 
 // Reads a value as text: NULL is the empty text.
 inline QString text(const QVariant& v) {

@@ -1,6 +1,7 @@
 #include "data/store.h"
 
 #include "data/internal.h"
+#include "data/preparedqueries.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -137,6 +138,7 @@ QSqlDatabase Store::database(DbFile file) const {
 
 void Store::close(DbFile file) const {
     const QString name = connectionName(filePath(file));
+    PreparedQueries::forget(name); // the statements kept for the connection go first
     if (!QSqlDatabase::contains(name)) return;
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);

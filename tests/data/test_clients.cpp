@@ -3,10 +3,12 @@
 // triggers that abort the statement), the code proposal and the registration checks.
 #include <QElapsedTimer>
 #include <QSemaphore>
+#include <QSqlError>
 #include <QThread>
 #include <QtTest>
 
 #include "common/fixtures.h"
+#include "data/fileops.h"
 #include "data/recordset.h"
 #include "data/registration.h"
 
@@ -42,6 +44,12 @@ private slots:
     void simultaneousRegistrationsNeverShareACode_data();
     void simultaneousRegistrationsNeverShareACode();
     void sharedCodesInAnOlderFileAreReported();
+    void lookupsSeeAReplacedFile();
+    void lookupsLeaveNoLockBehind();
+    void listPages_data();
+    void listPages();
+    void listReadsOnAfterChanges();
+    void storedClientsAreTheirLookups();
 };
 
 void TestClients::createWritesThreeEmptyRows() {
@@ -585,6 +593,230 @@ void TestClients::sharedCodesInAnOlderFileAreReported() {
     QVERIFY(notices.isEmpty());
     QSqlQuery raw(f.store.database(DbFile::Main));
     QVERIFY(!raw.exec("INSERT INTO IDE (Code) VALUES ('8')"));
+}
+
+// The look-ups keep their prepared statements between calls; a database file replaced
+// (a restore) is what the next look-up reads.
+void TestClients::lookupsSeeAReplacedFile() {
+    SeededFolder f, other;
+    Clients clients(f.store), theirs(other.store);
+    Client before = sampleClient("1"), after = sampleClient("1");
+    before.lastName = "Before";
+    after.lastName = "After";
+    QVERIFY(clients.create(before).ok);
+    QVERIFY(clients.setAnswers("1", answersFor(Pattern::AllTrue)).ok);
+    QVERIFY(theirs.create(after).ok);
+    QVERIFY(theirs.create(sampleClient("2")).ok);
+    QVERIFY(theirs.setAnswers("1", answersFor(Pattern::AllFalse)).ok);
+    other.store.closeAll();
+    QCOMPARE(clients.find("1")->lastName, QString("Before"));
+    QVERIFY(!clients.exists("2"));
+    QCOMPARE(clients.answers("1")->items[174], QString("1"));
+    const Result replaced = replaceDatabaseFile(f.store, DbFile::Main, other.store.filePath(DbFile::Main));
+    QVERIFY2(replaced.ok, qPrintable(replaced.error));
+    QCOMPARE(clients.find("1")->lastName, QString("After"));
+    QVERIFY(clients.exists("2"));
+    QCOMPARE(clients.answers("1")->items[174], QString("2"));
+    // And once more on the connection opened after the replacement.
+    QCOMPARE(clients.find("2")->code, QString("2"));
+}
+
+// A look-up reads one row of many: the statement it keeps must not go on holding the
+// database's read lock, or another program could not save until the next look-up.
+void TestClients::lookupsLeaveNoLockBehind() {
+    SeededFolder f;
+    Clients clients(f.store);
+    for (const char* code : {"1", "2", "3"}) QVERIFY(clients.create(sampleClient(code)).ok);
+    QVERIFY(clients.find("1"));
+    QVERIFY(clients.exists("2"));
+    QVERIFY(clients.answers("3"));
+    QList<ListedClient> page;
+    QVERIFY(clients.listPage({}, {}, 0, 1, page).ok);
+    const QString name = "another program";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(f.store.filePath(DbFile::Main));
+        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("BEGIN IMMEDIATE"));
+        QVERIFY(q.exec("INSERT INTO IDE (Code) VALUES ('theirs')"));
+        QVERIFY2(q.exec("COMMIT"), qPrintable(q.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QVERIFY(clients.exists("theirs"));
+}
+
+namespace {
+// Every row of the list, read in pages of `limit`; "FAILED: why" when a read fails.
+QStringList listAll(const Clients& clients, const QString& field, const QString& value, int limit) {
+    QStringList codes;
+    qint64 after = 0;
+    for (;;) {
+        QList<ListedClient> page;
+        const Result r = clients.listPage(field, value, after, limit, page);
+        if (!r) return {"FAILED: " + r.error};
+        for (const ListedClient& c : page) codes << c.code;
+        if (page.size() < limit) return codes;
+        after = page.last().rowId;
+    }
+}
+} // namespace
+
+void TestClients::listPages_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QStringList>("codes");
+    const QStringList all{"1", "2", "3", "4", "5", "12", "012", "n", "e"};
+    QTest::newRow("all, pages of one") << QString() << QString() << 1 << all;
+    QTest::newRow("all, pages of two") << QString() << QString() << 2 << all;
+    QTest::newRow("all in one page") << QString() << QString() << 100 << all;
+    QTest::newRow("last name, page ends on the last") << "LName"
+                                                      << "Ahmadi" << 2 << QStringList{"1", "3", "5", "12"};
+    QTest::newRow("field in any case") << "lname"
+                                       << "Ahmadi" << 3 << QStringList{"1", "3", "5", "12"};
+    QTest::newRow("apostrophe") << "LName"
+                                << "O'Brien" << 1 << QStringList{"2"};
+    QTest::newRow("group") << "Group"
+                           << "C" << 2 << QStringList{"4", "012"};
+    QTest::newRow("a code is text: 12 is not 012") << "Code"
+                                                   << "12" << 5 << QStringList{"12"};
+    QTest::newRow("empty value matches a missing one") << "LName" << QString() << 1 << QStringList{"n", "e"};
+    QTest::newRow("nobody") << "FName"
+                            << "Nobody" << 3 << QStringList{};
+    QTest::newRow("unknown field") << "Nickname"
+                                   << "x" << 3 << QStringList{"FAILED"};
+}
+
+void TestClients::listPages() {
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(int, limit);
+    QFETCH(QStringList, codes);
+    SeededFolder f;
+    Clients clients(f.store);
+    QVERIFY(clients.create(sampleClient("1", "A")).ok);
+    QVERIFY(clients.create(sampleClient("2", "B", "O'Brien")).ok);
+    QVERIFY(clients.create(sampleClient("3", "A")).ok);
+    QVERIFY(clients.create(sampleClient("4", "C", "Karimi")).ok);
+    QVERIFY(clients.create(sampleClient("5", "A")).ok);
+    QVERIFY(clients.create(sampleClient("12", "B")).ok);
+    QVERIFY(clients.create(sampleClient("012", "C", "Rahimi")).ok);
+    f.exec(DbFile::Main, "INSERT INTO IDE (Code) VALUES ('n')"); // every other field missing
+    f.exec(DbFile::Main, "INSERT INTO IDE (Code, LName) VALUES ('e', '')");
+    QStringList got = listAll(clients, field, value, limit);
+    if (codes == QStringList{"FAILED"}) {
+        QCOMPARE(got.size(), 1);
+        QVERIFY2(got[0].startsWith("FAILED") && got[0].contains(field), qPrintable(got[0]));
+        int count = -1;
+        QVERIFY(!clients.listCount(field, value, count).ok);
+        return;
+    }
+    QCOMPARE(got, codes);
+    int count = -1;
+    QVERIFY(clients.listCount(field, value, count).ok);
+    QCOMPARE(count, codes.size());
+    // The rows carry their names and group.
+    QList<ListedClient> first;
+    QVERIFY(clients.listPage(field, value, 0, 1, first).ok);
+    if (!codes.isEmpty()) {
+        const std::optional<Client> c = clients.find(codes[0]);
+        QCOMPARE(first[0].code, c->code);
+        QCOMPARE(first[0].firstName, c->firstName);
+        QCOMPARE(first[0].lastName, c->lastName);
+        QCOMPARE(first[0].group, c->group);
+    }
+}
+
+// Reading on from the last row read: a deletion or a registration between two pages
+// neither skips nor repeats a client.
+void TestClients::listReadsOnAfterChanges() {
+    SeededFolder f;
+    Clients clients(f.store);
+    for (int i = 1; i <= 7; ++i) QVERIFY(clients.create(sampleClient(QString::number(i))).ok);
+    QList<ListedClient> page;
+    QVERIFY(clients.listPage({}, {}, 0, 3, page).ok);
+    QCOMPARE(page.size(), 3);
+    QVERIFY(clients.remove("2").ok);
+    QVERIFY(clients.remove("4").ok);
+    QVERIFY(clients.create(sampleClient("8")).ok);
+    QList<ListedClient> rest;
+    QVERIFY(clients.listPage({}, {}, page.last().rowId, 10, rest).ok);
+    QStringList codes;
+    for (const ListedClient& c : rest) codes << c.code;
+    QCOMPARE(codes, (QStringList{"5", "6", "7", "8"}));
+}
+
+namespace {
+std::string utf8(const QString& s) {
+    return s.toStdString();
+}
+} // namespace
+
+// Every client read at once (export) is exactly what the look-ups by code give: the first
+// IDE row of each code in storage order, its first Answer and B2 rows wherever they are
+// stored, empty answers for a missing row, and odd stored values as the look-ups read them.
+void TestClients::storedClientsAreTheirLookups() {
+    SeededFolder f;
+    Clients clients(f.store);
+    QStringList order;
+    for (int i = 1; i <= 6; ++i) {
+        const QString code = QString::number(i);
+        QVERIFY(clients.create(sampleClient(code, "B", "Name" + code)).ok);
+        QVERIFY(clients.setAnswers(code, answersFor(i % 2 ? Pattern::Mixed : Pattern::MixedOther)).ok);
+        order << code;
+    }
+    f.exec(DbFile::Main, "DELETE FROM Answer WHERE Code = '2'");
+    f.exec(DbFile::Main, "DELETE FROM B2 WHERE Code = '3'");
+    f.exec(DbFile::Main, "INSERT INTO Answer (Code, \"1\", \"100\") VALUES ('4', '2', '2')"); // a second row
+    f.exec(DbFile::Main, "DELETE FROM Answer WHERE Code = '5'");
+    f.exec(DbFile::Main, "INSERT INTO Answer (Code, \"7\") VALUES ('5', '1')"); // stored after the others
+    f.exec(DbFile::Main, "INSERT INTO IDE (Code) VALUES ('bare')");             // NULL fields, no answer rows
+    f.exec(DbFile::Main,
+           "INSERT INTO IDE (Code, FName, Alt) VALUES ('odd', CAST(X'41FF42' AS TEXT), X'3435')");
+    f.exec(DbFile::Main, "INSERT INTO B2 (Code, \"150\") VALUES ('odd', X'C3')");
+    order << "bare"
+          << "odd";
+    // A second client under a code, from a file older than unique codes: the first counts.
+    f.exec(DbFile::Main, "DROP INDEX idx_IDE_Code_unique");
+    f.exec(DbFile::Main, "INSERT INTO IDE (Code, LName) VALUES ('3', 'Second')");
+    // More clients than one read takes.
+    f.exec(DbFile::Main, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2100) "
+                         "INSERT INTO IDE (Code, FName) SELECT 'p' || i, 'F' || i FROM n");
+    for (int i = 1; i <= 2100; ++i) order << QString("p%1").arg(i);
+
+    QStringList codes;
+    QString mismatch;
+    const Result r = clients.forEachStored([&](const StoredClient& row) {
+        const QString code = QString::fromStdString(std::string(row.fields[0]));
+        codes << code;
+        const std::optional<Client> c = clients.find(code);
+        const std::optional<ClientAnswers> a = clients.answers(code);
+        const QStringList want{c->code,      c->firstName, c->lastName, c->sex,  c->age,  c->marital,
+                               c->education, c->group,     c->admition, c->date, c->time, c->interpretation};
+        for (int i = 0; i < 12; ++i)
+            if (row.fields[std::size_t(i)] != utf8(want[i]) && mismatch.isEmpty())
+                mismatch = QString("%1: field %2").arg(code).arg(i);
+        for (int n = 0; n < kItemCount; ++n)
+            if (row.items[std::size_t(n)] != (a ? utf8(a->items[std::size_t(n)]) : std::string()) &&
+                mismatch.isEmpty())
+                mismatch = QString("%1: item %2").arg(code).arg(n + 1);
+        if ((row.hasAnswerRow != (a && a->hasAnswerRow) || row.hasB2Row != (a && a->hasB2Row)) &&
+            mismatch.isEmpty())
+            mismatch = code + ": rows";
+        return true;
+    });
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    QCOMPARE(codes, order);
+    // The odd values came through the driver's conversion, not as raw bytes.
+    QCOMPARE(clients.find("odd")->age, QString("45"));
+    // The callback stops the reading.
+    int calls = 0;
+    QVERIFY(clients.forEachStored([&](const StoredClient&) { return ++calls < 3; }).ok);
+    QCOMPARE(calls, 3);
 }
 
 QTEST_GUILESS_MAIN(TestClients)

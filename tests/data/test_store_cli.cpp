@@ -75,6 +75,7 @@ private slots:
     void badAnswersChangeNothing();
     void scoreByCodeMatchesScore();
     void exportRows();
+    void exportWithMissingAnswerRows();
     void damagedDatabaseRefused();
     void dates_data();
     void dates();
@@ -248,6 +249,64 @@ void TestStoreCli::exportRows() {
         g.open(QIODevice::ReadOnly);
         return g.readAll();
     }());
+}
+
+namespace {
+// Runs fixture SQL on a database file.
+void execOn(const QString& path, const QStringList& statements) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
+        db.setDatabaseName(path);
+        if (!db.open()) qFatal("cannot open %s", qPrintable(path));
+        QSqlQuery q(db);
+        for (const QString& sql : statements)
+            if (!q.exec(sql)) qFatal("fixture SQL failed: %s", qPrintable(sql));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("fixture");
+}
+} // namespace
+
+// Clients whose answer rows are missing or stored out of order: one row each, in the order
+// of registration, with the answers of their own rows (empty where a row is missing) and
+// the final row that score --code gives.
+void TestStoreCli::exportWithMissingAnswerRows() {
+    QTemporaryDir temp;
+    const QString dir = temp.path() + "/data";
+    for (const char* code : {"1", "2", "3", "4"}) {
+        QCOMPARE(cli(registration(code), dir).exitCode, 0);
+        QCOMPARE(cli({"answers", "set", code, answersText()}, dir).exitCode, 0);
+    }
+    execOn(dir + "/" + kMainDatabaseFile,
+           {"DELETE FROM Answer WHERE Code = '2'", "DELETE FROM B2 WHERE Code = '3'",
+            "INSERT INTO B2 (Code, \"101\") VALUES ('3', '2')", "DELETE FROM Answer WHERE Code = '1'",
+            "INSERT INTO Answer (Code, \"1\") VALUES ('1', '2')"});
+    const Run r = cli({"export"}, dir);
+    QCOMPARE(r.exitCode, 0);
+    QList<QStringList> rows;
+    QVERIFY(zemtal::testing::readCsvRows(r.out, rows));
+    QCOMPARE(rows.size(), 5);
+    QStringList codes;
+    for (const QStringList& row : rows.mid(1)) codes << row[0];
+    QCOMPARE(codes, (QStringList{"1", "2", "3", "4"}));
+    const auto answers = [](const QStringList& row) {
+        QString a;
+        for (int n = 1; n <= 175; ++n) a += row[10 + n].isEmpty() ? QString("0") : row[10 + n];
+        return a;
+    };
+    const QString full = answersText();
+    QCOMPARE(answers(rows[1]), "2" + QString(99, '0') + full.mid(100));
+    QCOMPARE(answers(rows[2]), QString(100, '0') + full.mid(100));
+    QCOMPARE(answers(rows[3]), full.left(100) + "2" + QString(74, '0'));
+    QCOMPARE(answers(rows[4]), full);
+    for (int c = 1; c <= 4; ++c) {
+        const QJsonObject scored =
+            QJsonDocument::fromJson(cli({"score", "--code", QString::number(c)}, dir).out).object();
+        for (int i = 0; i < 25; ++i)
+            QCOMPARE(rows[c][186 + i],
+                     scored.value("fields").toObject().value(QString("BRNN(%1)").arg(i)).toString());
+        QCOMPARE(rows[c].last(), scored.value("verdict").toString());
+    }
 }
 
 void TestStoreCli::damagedDatabaseRefused() {

@@ -6,11 +6,22 @@
 namespace zemtal::ui {
 
 namespace {
-const char* const kFields[4] = {"Code", "FName", "LName", "Group"};
+const QString& column(const data::ListedClient& c, int n) {
+    switch (n) {
+    case 0:
+        return c.code;
+    case 1:
+        return c.firstName;
+    case 2:
+        return c.lastName;
+    default:
+        return c.group;
+    }
 }
+} // namespace
 
 ClientListModel::ClientListModel(const data::Store& store, QObject* parent)
-    : QAbstractTableModel(parent), ide_(store, data::DbFile::Main, QStringLiteral("IDE")) {
+    : QAbstractTableModel(parent), clients_(store) {
     reload();
 }
 
@@ -29,25 +40,30 @@ void ClientListModel::narrow(const QString& field, const QString& value) {
 void ClientListModel::reload() {
     beginResetModel();
     rows_.clear();
-    ide_.refresh();
-    if (!field_.isEmpty()) ide_.filter(field_, value_);
-    total_ = ide_.count();
-    atEnd_ = !ide_.hasCurrent();
-    readPage(rows_);
+    lastRowId_ = 0;
+    atEnd_ = false;
+    if (!clients_.listCount(field_, value_, total_)) total_ = 0;
+    rows_ = readPage();
     endResetModel();
 }
 
-void ClientListModel::readPage(QList<std::array<QString, 4>>& out) {
-    for (int n = 0; n < kPage && !atEnd_; ++n) {
-        std::array<QString, 4> row;
-        for (int c = 0; c < 4; ++c) row[static_cast<size_t>(c)] = ide_.get(QString::fromLatin1(kFields[c]));
-        out.append(row);
-        atEnd_ = !ide_.next();
+QList<data::ListedClient> ClientListModel::readPage() {
+    QList<data::ListedClient> page;
+    if (atEnd_) return page;
+    const int size = int(qBound(qsizetype(kPage), rows_.size(), qsizetype(kLargestPage)));
+    // One row more than a page tells whether another page follows.
+    if (!clients_.listPage(field_, value_, lastRowId_, size + 1, page)) {
+        atEnd_ = true;
+        return {};
     }
+    atEnd_ = page.size() <= size;
+    if (!atEnd_) page.removeLast();
+    if (!page.isEmpty()) lastRowId_ = page.last().rowId;
+    return page;
 }
 
 QString ClientListModel::codeAt(int row) const {
-    return row >= 0 && row < rows_.size() ? rows_[row][0] : QString();
+    return row >= 0 && row < rows_.size() ? rows_[row].code : QString();
 }
 
 int ClientListModel::rowCount(const QModelIndex& parent) const {
@@ -61,7 +77,7 @@ int ClientListModel::columnCount(const QModelIndex& parent) const {
 QVariant ClientListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size()) return {};
     if (role == Qt::DisplayRole) {
-        const QString& value = rows_[index.row()][static_cast<size_t>(index.column())];
+        const QString& value = column(rows_[index.row()], index.column());
         // Names keep their own direction inside the right-to-left list.
         return index.column() == 1 || index.column() == 2 ? ui::isolated(value) : value;
     }
@@ -84,8 +100,7 @@ bool ClientListModel::canFetchMore(const QModelIndex& parent) const {
 
 void ClientListModel::fetchMore(const QModelIndex& parent) {
     if (parent.isValid() || atEnd_) return;
-    QList<std::array<QString, 4>> page;
-    readPage(page);
+    const QList<data::ListedClient> page = readPage();
     if (page.isEmpty()) return;
     beginInsertRows({}, static_cast<int>(rows_.size()), static_cast<int>(rows_.size() + page.size() - 1));
     rows_.append(page);

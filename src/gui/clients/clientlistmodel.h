@@ -1,20 +1,23 @@
 #pragma once
 // The client list of the lookup window: IDE rows (code, first name, last name, group) in
-// storage order, narrowed by one field. Rows are read a page at a time as the view scrolls,
-// so a table of 100,000 clients opens at once.
+// storage order, narrowed by one field. Rows are read a page at a time, each page with one
+// query, as the view scrolls, so a table of 100,000 clients opens at once; showing a row
+// never queries.
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
-#include <array>
 
-#include "data/recordset.h"
+#include "data/clients.h"
 
 namespace zemtal::ui {
 
 class ClientListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The first page; each further page is as large as everything read so far, up to
+    // kLargestPage, so a long scroll takes few reads and few repaints.
     static constexpr int kPage = 256;
+    static constexpr int kLargestPage = 4096;
 
     explicit ClientListModel(const data::Store& store, QObject* parent = nullptr);
 
@@ -36,12 +39,14 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 private:
-    void readPage(QList<std::array<QString, 4>>& out);
+    // The next page after the rows read so far.
+    QList<data::ListedClient> readPage();
 
-    data::RecordSet ide_;
+    data::Clients clients_;
     QString field_;
     QString value_;
-    QList<std::array<QString, 4>> rows_;
+    QList<data::ListedClient> rows_;
+    qint64 lastRowId_ = 0; // the last row read
     bool atEnd_ = true;
     int total_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 #include "common/appfixture.h"
 #include "gui/clients/clientlistmodel.h"
@@ -214,6 +215,52 @@ private slots:
         const QStringList even = codesShown(w);
         QCOMPARE(even.size(), ClientListModel::kPage + 5);
         QCOMPARE(even.last(), QString::number(ClientListModel::kPage * 2 + 10));
+    }
+
+    // Clients deleted by another window while the list is half read: the rest of the list
+    // comes without a gap or a repeat, and the next look-up leaves them out.
+    void deletionWhileHalfRead() {
+        AppFixture f;
+        const int n = ClientListModel::kPage * 2 + 10;
+        for (int i = 1; i <= n; ++i) f.registerClient(f.client(QString::number(i)));
+        ClientLookupWindow w(f.store(), QStringLiteral("x"));
+        QCOMPARE(w.model()->rowCount(), ClientListModel::kPage);
+        data::Clients clients(f.store());
+        const QString nextFirst = QString::number(ClientListModel::kPage + 1);
+        const QString nextSecond = QString::number(ClientListModel::kPage + 2);
+        for (const QString& code : {QStringLiteral("3"), nextFirst, nextSecond})
+            QVERIFY(clients.remove(code).ok);
+        QStringList rest;
+        for (int i = ClientListModel::kPage + 3; i <= n; ++i) rest << QString::number(i);
+        QCOMPARE(codesShown(w).mid(ClientListModel::kPage), rest);
+        child<QPushButton>(&w, "CmdShowAll")->click();
+        const QStringList all = codesShown(w);
+        QCOMPARE(all.size(), n - 3);
+        QCOMPARE(w.model()->total(), n - 3);
+        QVERIFY(!all.contains(QStringLiteral("3")) && !all.contains(nextFirst));
+    }
+
+    // Scrolling the list to its end reads every client, and the last rows show their own data.
+    void scrollingReadsToTheEnd() {
+        AppFixture f;
+        const int n = ClientListModel::kPage * 3 + 1;
+        for (int i = 1; i <= n; ++i)
+            f.registerClient(f.client(QString::number(i), QStringLiteral("L%1").arg(i)));
+        ClientLookupWindow w(f.store(), QStringLiteral("x"));
+        w.show();
+        auto* table = child<QTableView>(&w, "GridClients");
+        for (int guard = 0; w.model()->canFetchMore({}) && guard < 10; ++guard) {
+            table->scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+        ClientListModel* m = w.model();
+        QCOMPARE(m->rowCount(), n);
+        QVERIFY(!m->canFetchMore({}));
+        QCOMPARE(m->data(m->index(n - 1, 0), Qt::DisplayRole).toString(), QString::number(n));
+        QVERIFY(
+            m->data(m->index(n - 1, 2), Qt::DisplayRole).toString().contains(QStringLiteral("L%1").arg(n)));
+        QCOMPARE(m->data(m->index(ClientListModel::kPage, 0), Qt::DisplayRole).toString(),
+                 QString::number(ClientListModel::kPage + 1));
     }
 };
 
