@@ -126,7 +126,16 @@ int clientAdd(const Args& args) {
     if (proposed && c.code.isEmpty()) c.code = QStringLiteral("1");
     c.date = o.hasValue("--date") ? u8(o.value("--date")) : data::registrationDate();
     c.time = o.hasValue("--time") ? u8(o.value("--time")) : data::registrationTime();
-    if (const auto refusal = data::checkRegistration(c, clients)) {
+    // A proposed code that another program took since it was proposed is no refusal: the
+    // code is proposed again and the checks run again.
+    auto refusal = data::checkRegistration(c, clients);
+    for (int tries = 0;
+         proposed && refusal && refusal->check == data::RegistrationCheck::CodeTaken && tries < 100;
+         ++tries) {
+        c.code = clients.proposeCode();
+        refusal = data::checkRegistration(c, clients);
+    }
+    if (refusal) {
         fail(command, refusal->title + QStringLiteral(": ") + refusal->text);
         return kExitRefused;
     }
