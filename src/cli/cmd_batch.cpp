@@ -1,6 +1,6 @@
 // zemtal2-cli batch: answer sheets as CSV in, final scores as CSV out, streamed row by
 // row so that memory does not grow with the input.
-#include "cli/client_input.h"
+#include "cli/batch_row.h"
 #include "cli/commands.h"
 #include "cli/inventory_folder.h"
 #include "cli/options.h"
@@ -41,36 +41,6 @@ const char* const kHelp =
     "\n"
     "Exit status: 0 every row scored; 1 any row skipped, a wrong header, bad usage, an\n"
     "unreadable input or inventory, or a failed write.\n";
-
-constexpr int kColumns = 3 + kItems;
-constexpr const char* kOutputHeader =
-    "code,verdict,unanswered,X_raw,X,V,Y,Z,1,2,3,4,5,6A,6B,7,8A,8B,S,C,P,A,H,N,D,B,T,SS,CC,PP\n";
-
-bool headerMatches(const std::vector<std::string_view>& fields) {
-    if (fields.size() != static_cast<std::size_t>(kColumns)) return false;
-    if (fields[0] != "code" || fields[1] != "sex" || fields[2] != "inpatient") return false;
-    for (int n = 1; n <= kItems; ++n)
-        if (fields[static_cast<std::size_t>(n + 2)] != std::to_string(n)) return false;
-    return true;
-}
-
-void appendRow(std::string& out, std::string_view code, const ScoreSheet& sheet, Verdict verdict) {
-    appendCsvField(out, code);
-    out += ',';
-    out += verdictText(verdict);
-    out += ',';
-    appendCsvField(out, sheet.unanswered);
-    out += ',';
-    for (const char c : sheet[Field::Txtx])
-        if (c != ' ') out += c;
-    out += ',';
-    appendCsvField(out, sheet[Field::TxtBRx]);
-    for (int i = 0; i < kWorksheetScales; ++i) {
-        out += ',';
-        appendCsvField(out, sheet[finalField(i)]);
-    }
-    out += '\n';
-}
 
 } // namespace
 
@@ -139,7 +109,7 @@ int runBatch(const Args& args) {
         closeAll();
         return kExitFailure;
     }
-    if (!reader.problem().empty() || !headerMatches(reader.fields())) {
+    if (!reader.problem().empty() || !batchHeaderMatches(reader.fields())) {
         std::fprintf(stderr,
                      "zemtal2-cli batch: line %lld: wrong header, expected "
                      "code,sex,inpatient,1,2,...,175\n",
@@ -150,45 +120,27 @@ int runBatch(const Args& args) {
 
     std::string buffer;
     buffer.reserve(1u << 20);
-    buffer += kOutputHeader;
+    buffer += kBatchOutputHeader;
     long long rows = 0, skipped = 0;
     ScoreSheet sheet; // reused: every field the output reads is recomputed for each row
     NullSink sink;
+    std::vector<std::string> warnings;
     while (reader.next()) {
         if (reader.blank() && reader.problem().empty()) continue;
         ++rows;
         const auto& f = reader.fields();
-        std::string why;
-        if (!reader.problem().empty())
-            why = reader.problem();
-        else if (f.size() != static_cast<std::size_t>(kColumns))
-            why = "expected " + std::to_string(kColumns) + " columns, found " + std::to_string(f.size());
-        else if (f[0].empty())
-            why = "empty code";
-        else if (f[2].empty())
-            why = "empty inpatient status";
+        const std::string why = reader.problem().empty() ? batchRowProblem(f) : reader.problem();
         if (!why.empty()) {
             ++skipped;
             std::fprintf(stderr, "zemtal2-cli batch: line %lld: %s; row skipped\n", reader.line(),
                          why.c_str());
             continue;
         }
-        sheet.client.sex = sexText(f[1]);
-        sheet.client.admition = inpatientText(f[2]);
-        for (int n = 1; n <= kItems; ++n) {
-            const std::string_view a = f[static_cast<std::size_t>(n + 2)];
-            std::string& dst = sheet.answer(n);
-            if (a.size() == 1 && dst.size() == 1) {
-                dst[0] = a[0]; // the usual case, "1" or "2" over "1" or "2"
-            } else if (dst.size() != a.size() || dst.compare(0, a.size(), a) != 0) {
-                dst.assign(a.data(), a.size());
-            }
-        }
-        for (const std::string& w : inputWarnings(sheet))
+        warnings.clear();
+        scoreBatchRow(f, *inventory, sheet, sink, buffer, warnings);
+        for (const std::string& w : warnings)
             std::fprintf(stderr, "zemtal2-cli batch: line %lld (code %s): warning: %s\n", reader.line(),
                          std::string(f[0]).c_str(), w.c_str());
-        const QuickScoreResult result = quickScore(sheet, *inventory, sink);
-        appendRow(buffer, f[0], sheet, result.verdict);
         if (buffer.size() >= (1u << 20) - 4096) {
             std::fwrite(buffer.data(), 1, buffer.size(), out);
             buffer.clear();
