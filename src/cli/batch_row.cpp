@@ -2,6 +2,7 @@
 
 #include "cli/client_input.h"
 #include "cli/score_output.h"
+#include "scoring/catalogue.h"
 #include "scoring/csv.h"
 
 namespace zemtal::cli {
@@ -23,6 +24,16 @@ void appendRow(std::string& out, std::string_view code, const ScoreSheet& sheet,
         appendCsvField(out, sheet[finalField(i)]);
     }
     out += '\n';
+}
+
+// One of the two sex texts, and an inpatient status from the list or empty: inputWarnings
+// has nothing to say about the client fields.
+bool wellFormedClient(const ClientFields& client) {
+    if (client.sex != kSexMale && client.sex != kSexFemale) return false;
+    if (client.admition.empty()) return true;
+    for (const std::string_view s : kInpatientStatuses)
+        if (client.admition == s) return true;
+    return false;
 }
 
 } // namespace
@@ -48,6 +59,7 @@ void scoreBatchRow(const std::vector<std::string_view>& fields, const Inventory&
                    MessageSink& sink, std::string& out, std::vector<std::string>& warnings) {
     sheet.client.sex = sexText(fields[1]);
     sheet.client.admition = inpatientText(fields[2]);
+    bool oddAnswer = false;
     for (int n = 1; n <= kItems; ++n) {
         const std::string_view a = fields[static_cast<std::size_t>(n + 2)];
         std::string& dst = sheet.answer(n);
@@ -56,8 +68,12 @@ void scoreBatchRow(const std::vector<std::string_view>& fields, const Inventory&
         } else if (dst.size() != a.size() || dst.compare(0, a.size(), a) != 0) {
             dst.assign(a.data(), a.size());
         }
+        oddAnswer |= !(a.empty() || (a.size() == 1 && (a[0] == '1' || a[0] == '2')));
     }
-    for (std::string& w : inputWarnings(sheet)) warnings.push_back(std::move(w));
+    // Most rows are well formed: inputWarnings, which spells out what is wrong, only runs
+    // when something may be.
+    if (oddAnswer || !wellFormedClient(sheet.client))
+        for (std::string& w : inputWarnings(sheet)) warnings.push_back(std::move(w));
     const QuickScoreResult result = quickScore(sheet, inventory, sink);
     appendRow(out, fields[0], sheet, result.verdict);
 }

@@ -170,12 +170,14 @@ Counts scoreSerially(CsvReader& reader, const Inventory& inventory, std::FILE* o
 struct Chunk {
     struct Row {
         long long line = 0;
-        std::size_t begin = 0;    // the row's first field in text
-        std::size_t firstEnd = 0; // the row's kBatchColumns field ends start here in ends
-        int problem = -1;         // index in problems when the row is skipped
+        std::size_t firstField = 0; // the row's kBatchColumns fields start here in fields
+        int problem = -1;           // index in problems when the row is skipped
+    };
+    struct Field {
+        std::uint32_t begin = 0, size = 0; // in text, which stays far below 4 GB: see kChunkBytes
     };
     std::string text;
-    std::vector<std::uint32_t> ends; // text stays far below 4 GB: see kChunkBytes
+    std::vector<Field> fields;
     std::vector<Row> rows;
     std::vector<std::string> problems;
 
@@ -185,7 +187,7 @@ struct Chunk {
 
     void clear() {
         text.clear();
-        ends.clear();
+        fields.clear();
         rows.clear();
         problems.clear();
         out.clear();
@@ -205,17 +207,43 @@ struct Chunk {
                 row.problem = static_cast<int>(problems.size());
                 problems.push_back(std::move(why));
             } else {
-                row.begin = text.size();
-                row.firstEnd = ends.size();
-                for (const std::string_view f : reader.fields()) {
-                    text.append(f);
-                    ends.push_back(static_cast<std::uint32_t>(text.size()));
-                }
+                row.firstField = fields.size();
+                copyFields(reader.fields());
             }
             rows.push_back(row);
             return true;
         }
         return false;
+    }
+
+    // Appends the fields to text and fields. They usually lie in order in one stretch of
+    // memory (a line of the input with a comma between fields): that stretch is copied at
+    // once; otherwise each field is.
+    void copyFields(const std::vector<std::string_view>& given) {
+        const std::size_t n = given.size();
+        const std::size_t base = text.size();
+        fields.resize(fields.size() + n);
+        Field* to = fields.data() + fields.size() - n;
+        const auto start = reinterpret_cast<std::uintptr_t>(given[0].data());
+        std::uintptr_t reached = start;
+        std::size_t bytes = 0;
+        bool inOrder = true;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto at = reinterpret_cast<std::uintptr_t>(given[i].data());
+            inOrder = inOrder && at >= reached;
+            to[i] = {static_cast<std::uint32_t>(base + (at - start)),
+                     static_cast<std::uint32_t>(given[i].size())};
+            reached = at + given[i].size();
+            bytes += given[i].size();
+        }
+        if (inOrder && reached - start <= bytes + n) {
+            text.append(given[0].data(), reached - start);
+            return;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            to[i] = {static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(given[i].size())};
+            text.append(given[i]);
+        }
     }
 
     void score(const Inventory& inventory, RowScorer& scorer) {
@@ -227,11 +255,9 @@ struct Chunk {
                 appendSkipped(err, row.line, problems[static_cast<std::size_t>(row.problem)]);
                 continue;
             }
-            std::size_t begin = row.begin;
             for (std::size_t i = 0; i < f.size(); ++i) {
-                const std::size_t end = ends[row.firstEnd + i];
-                f[i] = std::string_view(text.data() + begin, end - begin);
-                begin = end;
+                const Field& field = fields[row.firstField + i];
+                f[i] = std::string_view(text.data() + field.begin, field.size);
             }
             scorer.score(row.line, f, inventory, out, err);
         }
