@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <string>
@@ -139,6 +140,50 @@ QString batchHeader() {
 QString batchRow(const QString& code, const QString& sex, const QString& inpatient,
                  const QStringList& answers) {
     return code + "," + sex + "," + inpatient + "," + answers.join(",");
+}
+
+// A batch input that exercises every path of the row loop, long enough for several chunks
+// of the default size: CRLF line ends, skipped rows of every kind (column count, empty
+// code, empty inpatient status, quote inside an unquoted field, text after a closing
+// quote, a quote left open at the end), warnings, blank lines and codes holding a comma
+// or a line break.
+QByteArray mixedBatchInput() {
+    QStringList lines{batchHeader()};
+    const QStringList sample = demoAnswers();
+    for (int r = 0; r < 2600; ++r) {
+        QStringList a(kItems);
+        for (int n = 0; n < kItems; ++n) {
+            const int x = (r * 131 + n * 71 + (r * n) % 17) % 23;
+            a[n] = x == 0 ? "" : x < 11 ? "1" : "2";
+        }
+        const QString code = "R" + QString::number(r);
+        const QString sex = r % 2 ? "M" : "F";
+        const QString inpatient = QString::number(r % 5);
+        if (r % 211 == 5)
+            lines << batchRow("", sex, inpatient, a);
+        else if (r % 233 == 7)
+            lines << batchRow(code, sex, "", a);
+        else if (r % 257 == 9)
+            lines << batchRow(code, sex, inpatient, a.mid(1));
+        else if (r % 97 == 3)
+            lines << batchRow(code, "X", inpatient, a);
+        else if (r % 131 == 4)
+            lines << batchRow(code, sex, "9", a);
+        else if (r % 149 == 6)
+            lines << batchRow(code, sex, inpatient,
+                              QStringList(a).replaceInStrings(QRegularExpression("^2$"), "3"));
+        else if (r == 1000)
+            lines << batchRow("Q\"1", sex, inpatient, a);
+        else if (r == 1001)
+            lines << batchRow("\"Q2\"x", sex, inpatient, a);
+        else if (r % 401 == 11)
+            lines << batchRow("\"C,\n" + code + "\"", sex, inpatient, a);
+        else
+            lines << batchRow(code, sex, inpatient, r % 50 == 0 ? sample : a);
+        if (r % 307 == 2) lines << "";
+    }
+    lines << batchRow("\"open", "M", "0", sample);
+    return lines.join("\r\n").toUtf8();
 }
 
 } // namespace
@@ -429,6 +474,104 @@ private slots:
                                ("code,sex,1,2\n" + batchRow("1", "M", "0", demoAnswers())).toUtf8());
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains("line 1: wrong header"), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+    }
+
+    // Any number of jobs, and chunk borders anywhere, give the bytes, messages and status
+    // of one job: messages keep their line numbers and come out in input order.
+    void batchJobsGiveTheSameResult_data() {
+        QTest::addColumn<QString>("jobs");      // empty: the default, one per core
+        QTest::addColumn<QString>("chunkRows"); // empty: the default chunk size
+        QTest::newRow("2 jobs") << "2"
+                                << "";
+        QTest::newRow("4 jobs") << "4"
+                                << "";
+        QTest::newRow("8 jobs") << "8"
+                                << "";
+        QTest::newRow("default jobs") << ""
+                                      << "";
+        QTest::newRow("2 jobs, 1 row per chunk") << "2"
+                                                 << "1";
+        QTest::newRow("4 jobs, 3 rows per chunk") << "4"
+                                                  << "3";
+        QTest::newRow("8 jobs, 7 rows per chunk") << "8"
+                                                  << "7";
+        QTest::newRow("1 job, 3 rows per chunk") << "1"
+                                                 << "3";
+    }
+    void batchJobsGiveTheSameResult() {
+        QFETCH(QString, jobs);
+        QFETCH(QString, chunkRows);
+        static const QByteArray input = mixedBatchInput();
+        static const Run one = runCli({"batch", "--inventory", kDemo, "--jobs", "1"}, input);
+        // The input reaches every path: skipped rows, warnings, a quoted line break.
+        QCOMPARE(one.exitCode, 1);
+        for (const char* seen :
+             {"line 12: expected 178 columns, found 177; row skipped", "empty code; row skipped",
+              "empty inpatient status", "quote inside an unquoted field", "text after a closing quote",
+              "unterminated quoted field", "line 6 (code R3): warning: sex \"X\"",
+              "warning: inpatient status \"9\"", "warning: answers other than"})
+            QVERIFY2(one.err.contains(seen), seen);
+        QVERIFY(one.out.contains("\n\"C,\nR11\",valid,") || one.out.contains("\n\"C,\nR11\",invalid"));
+        QVERIFY(one.out.count('\n') > 2000);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZEMTAL2_DATA_DIR", "/nonexistent/zemtal2-test-data");
+        if (!chunkRows.isEmpty()) env.insert("ZEMTAL2_BATCH_CHUNK_ROWS", chunkRows);
+        QStringList args{"batch", "--inventory", kDemo};
+        if (!jobs.isEmpty()) args << "--jobs" << jobs;
+        const Run run = runCli(args, input, env);
+        QCOMPARE(run.exitStatus, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, one.exitCode);
+        QCOMPARE(run.err, one.err);
+        QVERIFY(run.out == one.out);
+    }
+
+    // Nothing after the header is a complete, empty result.
+    void batchWithNoRows_data() {
+        QTest::addColumn<QString>("jobs");
+        QTest::addColumn<QByteArray>("afterHeader");
+        for (const char* jobs : {"1", "4"}) {
+            QTest::addRow("%s jobs, header only", jobs) << jobs << QByteArray("\n");
+            QTest::addRow("%s jobs, no line end", jobs) << jobs << QByteArray();
+            QTest::addRow("%s jobs, blank lines", jobs) << jobs << QByteArray("\r\n\n\r\n");
+        }
+    }
+    void batchWithNoRows() {
+        QFETCH(QString, jobs);
+        QFETCH(QByteArray, afterHeader);
+        const Run run =
+            runCli({"batch", "--inventory", kDemo, "--jobs", jobs}, batchHeader().toUtf8() + afterHeader);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(!run.err.contains("line") && !run.err.contains("skipped"), qPrintable(run.err));
+        QCOMPARE(
+            run.out,
+            QByteArray(
+                "code,verdict,unanswered,X_raw,X,V,Y,Z,1,2,3,4,5,6A,6B,7,8A,8B,S,C,P,A,H,N,D,B,T,SS,CC,PP\n"));
+    }
+
+    void batchRefusesABadJobsValue_data() {
+        QTest::addColumn<QStringList>("jobsArgs");
+        QTest::newRow("zero") << QStringList{"--jobs", "0"};
+        QTest::newRow("negative") << QStringList{"--jobs=-2"};
+        QTest::newRow("a word") << QStringList{"--jobs", "two"};
+        QTest::newRow("empty") << QStringList{"--jobs="};
+        QTest::newRow("a fraction") << QStringList{"--jobs", "1.5"};
+        QTest::newRow("trailing text") << QStringList{"--jobs", "2x"};
+        QTest::newRow("leading plus") << QStringList{"--jobs", "+2"};
+        QTest::newRow("too many") << QStringList{"--jobs", "1025"};
+        QTest::newRow("beyond int") << QStringList{"--jobs", "99999999999"};
+        QTest::newRow("no value") << QStringList{"--jobs"};
+    }
+    void batchRefusesABadJobsValue() {
+        QFETCH(QStringList, jobsArgs);
+        const QByteArray input =
+            (batchHeader() + "\n" + batchRow("1", "M", "0", demoAnswers()) + "\n").toUtf8();
+        const Run run = runCli(QStringList{"batch", "--inventory", kDemo} + jobsArgs, input);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith("zemtal2-cli batch: ") && run.err.contains("--jobs") &&
+                     run.err.contains("Usage: zemtal2-cli batch"),
+                 qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
     }
 
