@@ -175,7 +175,7 @@ Result insertClientRows(QSqlDatabase& db, const Client& client, bool* codeTaken)
                  .arg(quoted(ideFields()).join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
              clientValues(client), &e)) {
         // The unique index speaks when a file's rows changed under a check (never expected).
-        if (detail::engineCode(q.lastError()) == 19 && codeTaken) *codeTaken = true;
+        if (detail::isUniqueViolation(q.lastError()) && codeTaken) *codeTaken = true;
         return Result::failure(QStringLiteral("%1 was not registered (IDE): %2").arg(what, e));
     }
     if (!insertAnswerRow(db, QStringLiteral("Answer"), client.code, nullptr, itemFields(1, 100), blanks(100),
