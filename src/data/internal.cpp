@@ -1,7 +1,7 @@
 #include "data/internal.h"
 
-#include <QSqlDriver>
 #include "data/serveraddress.h"
+#include <QSqlDriver>
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,8 +43,7 @@ QString resolveTable(QSqlDatabase& db, const QString& table, QString* error) {
                                       "ORDER BY table_name::text = ? DESC LIMIT 1")
                      : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
                                       "name = ? COLLATE NOCASE ORDER BY name = ? DESC LIMIT 1");
-    if (!run(q, sql, {table, table}, error))
-        return {};
+    if (!run(q, sql, {table, table}, error)) return {};
     if (q.next()) return q.value(0).toString();
     if (error) error->clear();
     return {};
@@ -116,9 +115,14 @@ bool isServer(const QSqlDatabase& db) {
 
 bool connectionLost(QSqlDatabase& db) {
     const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "PGconn*") != 0) return false;
+    if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
+        return false;
     PGconn* conn = *static_cast<PGconn* const*>(v.data());
-    return conn && PQstatus(conn) == CONNECTION_BAD;
+    if (!conn) return false;
+    // Reads what the server sent since the last statement without waiting: a server that
+    // stopped has closed the connection, which marks it bad.
+    if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE) PQconsumeInput(conn);
+    return PQstatus(conn) == CONNECTION_BAD;
 }
 
 void prepareServerSession(QSqlDatabase& db, int busyTimeoutMs) {
@@ -162,7 +166,8 @@ QString connectOptions(int busyTimeoutMs, bool readOnly) {
 
 QString layoutProblem(QSqlDatabase& db, DbFile layout) {
     QSqlQuery probe(db);
-    if (!probe.exec(isServer(db) ? QStringLiteral("SELECT 1") : QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+    if (!probe.exec(isServer(db) ? QStringLiteral("SELECT 1")
+                                 : QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
         const QSqlError e = probe.lastError();
         if (isBusy(e))
             return QStringLiteral("is busy: another program is writing to it; try again in a moment (%1)")
@@ -294,8 +299,10 @@ bool createServerTables(QSqlDatabase& db, DbFile file, QString* error) {
         }
         if (existing.isEmpty()) {
             // Text compared and sorted by code point ("C"), as the files compare it.
-            QStringList cols{QString::fromLatin1(kRowNumberColumn) + QStringLiteral(" bigserial PRIMARY KEY")};
-            for (const QString& f : t.fields) cols << quoteIdentifier(f) + QStringLiteral(" TEXT COLLATE \"C\"");
+            QStringList cols{QString::fromLatin1(kRowNumberColumn) +
+                             QStringLiteral(" bigserial PRIMARY KEY")};
+            for (const QString& f : t.fields)
+                cols << quoteIdentifier(f) + QStringLiteral(" TEXT COLLATE \"C\"");
             if (!q.exec(QStringLiteral("CREATE TABLE %1 (%2)")
                             .arg(quoteIdentifier(t.name), cols.join(QStringLiteral(", "))))) {
                 if (error) *error = q.lastError().text();
@@ -350,14 +357,16 @@ bool schemaStep(QSqlDatabase& db, QStringList* shared, QString* problem) {
         if (name.isEmpty()) continue;
         QSqlQuery c(db);
         if (!run(c,
-                 QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
-                                "AND table_name = ? AND column_name = ?"),
+                 QStringLiteral(
+                     "SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+                     "AND table_name = ? AND column_name = ?"),
                  {name, QString::fromLatin1(kRowNumberColumn)}, &e))
             return failed(t.name, c.lastError());
         if (!c.next()) {
-            *problem = QStringLiteral("holds a table %1 that this program did not make (it has no column %2); "
-                                      "it is not the database of this program")
-                           .arg(name, QString::fromLatin1(kRowNumberColumn));
+            *problem =
+                QStringLiteral("holds a table %1 that this program did not make (it has no column %2); "
+                               "it is not the database of this program")
+                    .arg(name, QString::fromLatin1(kRowNumberColumn));
             return false;
         }
     }
@@ -375,16 +384,16 @@ bool schemaStep(QSqlDatabase& db, QStringList* shared, QString* problem) {
                             .arg(quoteIdentifier(name), quoteIdentifier(f))))
                 return failed(QStringLiteral("the field %1 of %2").arg(f, name), q.lastError());
         }
-        const QStringList lookups = t.name == QLatin1String("IDE")
-                                        ? QStringList{"Group", "FName", "LName"}
-                                        : (t.name == QLatin1String("QUS") ? QStringList{"ID"}
-                                           : t.name == QLatin1String("Answer") || t.name == QLatin1String("B2")
-                                               ? QStringList{"Code"}
-                                               : QStringList{});
+        const QStringList lookups =
+            t.name == QLatin1String("IDE")
+                ? QStringList{"Group", "FName", "LName"}
+                : (t.name == QLatin1String("QUS")                                       ? QStringList{"ID"}
+                   : t.name == QLatin1String("Answer") || t.name == QLatin1String("B2") ? QStringList{"Code"}
+                                                                                        : QStringList{});
         for (const QString& f : lookups)
             if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                            .arg(quoteIdentifier(QStringLiteral("idx_%1_%2").arg(t.name, f)), quoteIdentifier(name),
-                                 quoteIdentifier(f))))
+                            .arg(quoteIdentifier(QStringLiteral("idx_%1_%2").arg(t.name, f)),
+                                 quoteIdentifier(name), quoteIdentifier(f))))
                 return failed(QStringLiteral("an index of %1").arg(name), q.lastError());
     }
     // Two clients never share a code; codes already shared are reported instead.
@@ -402,8 +411,8 @@ bool schemaStep(QSqlDatabase& db, QStringList* shared, QString* problem) {
             return failed(QStringLiteral("the shared codes"), d.lastError());
         while (d.next()) shared->append(text(d.value(0)));
     }
-    if (version.isNull() && !q.exec(QStringLiteral("INSERT INTO zemtal2_schema (version) VALUES (%1)")
-                                        .arg(kServerSchemaVersion)))
+    if (version.isNull() &&
+        !q.exec(QStringLiteral("INSERT INTO zemtal2_schema (version) VALUES (%1)").arg(kServerSchemaVersion)))
         return failed(QStringLiteral("the version table"), q.lastError());
     return true;
 }
@@ -429,15 +438,16 @@ bool prepareServerSchema(QSqlDatabase& db, QStringList* shared, QString* problem
             [&](QSqlDatabase& file) {
                 for (const char* table : {"QUS", "Theme", "sorrrt"}) {
                     qint64 copied = 0;
-                    if (!copyTableRows(file, db, *tableLayout(DbFile::Main, QString::fromLatin1(table)), &copied,
-                                       &e))
+                    if (!copyTableRows(file, db, *tableLayout(DbFile::Main, QString::fromLatin1(table)),
+                                       &copied, &e))
                         return false;
                 }
                 return true;
             },
             &e);
         if (!seeded) {
-            *problem = QStringLiteral("cannot be given the item texts of %1 (%2)").arg(QDir::toNativeSeparators(seedFile), e);
+            *problem = QStringLiteral("cannot be given the item texts of %1 (%2)")
+                           .arg(QDir::toNativeSeparators(seedFile), e);
             q.exec(QStringLiteral("ROLLBACK"));
             return false;
         }
@@ -472,7 +482,8 @@ bool withFileReadOnly(const QString& path, const std::function<bool(QSqlDatabase
 namespace {
 // The select list of the layout's fields as `db`'s table spells them ('' for a missing one),
 // and the table's name there; false with *error when the table is missing.
-bool selectList(QSqlDatabase& db, const TableLayout& table, QString* name, QStringList* cols, QString* error) {
+bool selectList(QSqlDatabase& db, const TableLayout& table, QString* name, QStringList* cols,
+                QString* error) {
     *name = resolveTable(db, table.name, error);
     if (name->isEmpty()) {
         if (error->isEmpty()) *error = QStringLiteral("there is no table %1").arg(table.name);
@@ -482,7 +493,8 @@ bool selectList(QSqlDatabase& db, const TableLayout& table, QString* name, QStri
     if (have.isEmpty()) return false;
     for (const QString& f : table.fields) {
         const QString c = matchColumn(have, f);
-        cols->append(c.isEmpty() ? QStringLiteral("''") : QStringLiteral("COALESCE(%1, '')").arg(quoteIdentifier(c)));
+        cols->append(c.isEmpty() ? QStringLiteral("''")
+                                 : QStringLiteral("COALESCE(%1, '')").arg(quoteIdentifier(c)));
     }
     return true;
 }
@@ -501,7 +513,8 @@ bool copyTableRows(QSqlDatabase& from, QSqlDatabase& to, const TableLayout& tabl
     QSqlQuery read(from);
     read.setForwardOnly(true);
     if (!run(read,
-             QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(cols.join(QStringLiteral(", ")), quoteIdentifier(source)),
+             QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                 .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(source)),
              {}, error))
         return false;
     QStringList names;
@@ -519,7 +532,8 @@ bool copyTableRows(QSqlDatabase& from, QSqlDatabase& to, const TableLayout& tabl
         QStringList rows(rowsInBatch, row);
         if (!run(write,
                  QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                     .arg(quoteIdentifier(target), names.join(QStringLiteral(", ")), rows.join(QStringLiteral(", "))),
+                     .arg(quoteIdentifier(target), names.join(QStringLiteral(", ")),
+                          rows.join(QStringLiteral(", "))),
                  batch, error))
             return false;
         *copied += rowsInBatch;
@@ -546,8 +560,14 @@ QString tableDifference(QSqlDatabase& a, QSqlDatabase& b, const TableLayout& tab
     QSqlQuery qa(a), qb(b);
     qa.setForwardOnly(true);
     qb.setForwardOnly(true);
-    if (!run(qa, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(colsA.join(QStringLiteral(", ")), quoteIdentifier(nameA)), {}, &e) ||
-        !run(qb, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(colsB.join(QStringLiteral(", ")), quoteIdentifier(nameB)), {}, &e))
+    if (!run(qa,
+             QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                 .arg(colsA.join(QStringLiteral(", ")), quoteIdentifier(nameA)),
+             {}, &e) ||
+        !run(qb,
+             QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                 .arg(colsB.join(QStringLiteral(", ")), quoteIdentifier(nameB)),
+             {}, &e))
         return QStringLiteral("the table %1 cannot be read (%2)").arg(table.name, e);
     qint64 row = 0;
     for (;;) {

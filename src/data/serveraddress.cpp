@@ -16,7 +16,8 @@ QString decoded(const QString& s) {
 
 std::optional<ServerAddress> ServerAddress::parse(const QString& url, QString* error) {
     auto refuse = [&](const QString& why) -> std::optional<ServerAddress> {
-        if (error) *error = QStringLiteral("The database address %1 is not usable: %2").arg(maskPassword(url), why);
+        if (error)
+            *error = QStringLiteral("The database address %1 is not usable: %2").arg(maskPassword(url), why);
         return std::nullopt;
     };
     QString rest = url.trimmed();
@@ -67,7 +68,8 @@ std::optional<ServerAddress> ServerAddress::parse(const QString& url, QString* e
     if (!portPart.isEmpty()) {
         bool ok = false;
         a.port = portPart.toInt(&ok);
-        if (!ok || a.port < 1 || a.port > 65535) return refuse(QStringLiteral("the port is not a number from 1 to 65535"));
+        if (!ok || a.port < 1 || a.port > 65535)
+            return refuse(QStringLiteral("the port is not a number from 1 to 65535"));
     }
     a.database = decoded(path);
     const QUrlQuery options(query);

@@ -227,9 +227,10 @@ QStringList Store::checkFiles(QStringList* notices) const {
         QStringList shared;
         if (const QString p = checkServer(&shared); !p.isEmpty()) problems << p;
         if (!shared.isEmpty() && notices)
-            *notices << QStringLiteral("In the database on the server %1 several clients share the code%2 %3: "
-                                       "only the first client of each code is found. Give the others codes "
-                                       "of their own.")
+            *notices << QStringLiteral(
+                            "In the database on the server %1 several clients share the code%2 %3: "
+                            "only the first client of each code is found. Give the others codes "
+                            "of their own.")
                             .arg(server_->display(), shared.size() > 1 ? QStringLiteral("s") : QString(),
                                  shared.join(QStringLiteral(", ")));
     } else if (!addressProblem_.isEmpty()) {
@@ -307,11 +308,11 @@ Result beginReadTransaction(QSqlDatabase& db, const QString& what) {
         return Result::failure(QStringLiteral("%1 was not made: the database %2 is not open (%3).")
                                    .arg(what, detail::filePathOf(db), db.lastError().text()));
     QSqlQuery q(db);
-    const bool begun = detail::isServer(db)
-                           ? q.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")) &&
-                                 q.exec(QStringLiteral("SELECT 1"))
-                           : q.exec(QStringLiteral("BEGIN")) &&
-                                 q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    const bool begun =
+        detail::isServer(db)
+            ? q.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")) &&
+                  q.exec(QStringLiteral("SELECT 1"))
+            : q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     if (!begun) {
         const QSqlError e = q.lastError();
         rollbackTransaction(db);

@@ -167,21 +167,24 @@ struct SeededFolder : SeededDataFolder {
     // with "injected", in the dialect of the store, until passFailed().
     void failOn(const QString& event, const QString& table) {
         if (store.server()) {
-            exec(data::DbFile::Main, "CREATE OR REPLACE FUNCTION zemtal_fail() RETURNS trigger LANGUAGE plpgsql "
-                                     "AS $$BEGIN RAISE EXCEPTION 'injected'; END$$");
+            exec(data::DbFile::Main,
+                 "CREATE OR REPLACE FUNCTION zemtal_fail() RETURNS trigger LANGUAGE plpgsql "
+                 "AS $$BEGIN RAISE EXCEPTION 'injected'; END$$");
             exec(data::DbFile::Main, QStringLiteral("CREATE TRIGGER fail BEFORE %1 ON \"%2\" FOR EACH ROW "
                                                     "EXECUTE FUNCTION zemtal_fail()")
                                          .arg(event, table));
         } else {
             exec(data::DbFile::Main,
-                 QStringLiteral("CREATE TRIGGER fail BEFORE %1 ON \"%2\" BEGIN SELECT RAISE(ABORT, 'injected'); END")
+                 QStringLiteral(
+                     "CREATE TRIGGER fail BEFORE %1 ON \"%2\" BEGIN SELECT RAISE(ABORT, 'injected'); END")
                      .arg(event, table));
         }
         failingTable_ = table;
     }
     void passFailed() {
-        exec(data::DbFile::Main, store.server() ? QStringLiteral("DROP TRIGGER fail ON \"%1\"").arg(failingTable_)
-                                                : QStringLiteral("DROP TRIGGER fail"));
+        exec(data::DbFile::Main, store.server()
+                                     ? QStringLiteral("DROP TRIGGER fail ON \"%1\"").arg(failingTable_)
+                                     : QStringLiteral("DROP TRIGGER fail"));
     }
 
 private:

@@ -111,9 +111,10 @@ private:
         p.setProcessChannelMode(QProcess::MergedChannels);
         const QString path = binFolder() + QLatin1Char('/') + program;
         if (asOtherAccount())
-            p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QString::fromLatin1(kAccount),
-                                                           QStringLiteral("--"), path} +
-                                                   args);
+            p.start(
+                QStringLiteral("runuser"),
+                QStringList{QStringLiteral("-u"), QString::fromLatin1(kAccount), QStringLiteral("--"), path} +
+                    args);
         else
             p.start(path, args);
         if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
@@ -131,9 +132,9 @@ private:
         if (id.exitCode() == 0) return true;
         QProcess add;
         add.setProcessChannelMode(QProcess::MergedChannels);
-        add.start(QStringLiteral("useradd"), {QStringLiteral("--system"), QStringLiteral("--no-create-home"),
-                                              QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"),
-                                              QString::fromLatin1(kAccount)});
+        add.start(QStringLiteral("useradd"),
+                  {QStringLiteral("--system"), QStringLiteral("--no-create-home"), QStringLiteral("--shell"),
+                   QStringLiteral("/usr/sbin/nologin"), QString::fromLatin1(kAccount)});
         if (!add.waitForFinished(30000) || add.exitCode() != 0) {
             failure_ = QStringLiteral("the account %1 cannot be created: %2")
                            .arg(QString::fromLatin1(kAccount), QString::fromLocal8Bit(add.readAll()));
@@ -146,9 +147,10 @@ private:
         return serverProgram(
             QStringLiteral("pg_ctl"),
             {QStringLiteral("start"), QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
-             QStringLiteral("-D"), dataFolder(), QStringLiteral("-l"), dir_.path() + QStringLiteral("/server.log"),
-             QStringLiteral("-o"),
-             QStringLiteral("-c listen_addresses='' -k %1 -c fsync=off -c max_connections=60").arg(dir_.path())});
+             QStringLiteral("-D"), dataFolder(), QStringLiteral("-l"),
+             dir_.path() + QStringLiteral("/server.log"), QStringLiteral("-o"),
+             QStringLiteral("-c listen_addresses='' -k %1 -c fsync=off -c max_connections=60")
+                 .arg(dir_.path())});
     }
 
     void start() {
@@ -180,9 +182,10 @@ private:
             }
         }
         if (!serverProgram(QStringLiteral("initdb"),
-                           {QStringLiteral("-D"), dataFolder(), QStringLiteral("-U"), QString::fromLatin1(kUser),
-                            QStringLiteral("--pwfile=") + pwfile, QStringLiteral("--auth=scram-sha-256"),
-                            QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"),
+                           {QStringLiteral("-D"), dataFolder(), QStringLiteral("-U"),
+                            QString::fromLatin1(kUser), QStringLiteral("--pwfile=") + pwfile,
+                            QStringLiteral("--auth=scram-sha-256"), QStringLiteral("-E"),
+                            QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"),
                             QStringLiteral("--no-sync")}))
             return;
         QFile::remove(pwfile);
@@ -191,8 +194,9 @@ private:
 
     void stop() {
         if (!running_) return;
-        serverProgram(QStringLiteral("pg_ctl"), {QStringLiteral("stop"), QStringLiteral("-D"), dataFolder(),
-                                                 QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w")});
+        serverProgram(QStringLiteral("pg_ctl"),
+                      {QStringLiteral("stop"), QStringLiteral("-D"), dataFolder(), QStringLiteral("-m"),
+                       QStringLiteral("fast"), QStringLiteral("-w")});
         running_ = false;
     }
 
@@ -201,12 +205,6 @@ private:
     QString failure_;
 };
 
-// The test process's server, started on first use.
-inline PgServer& sharedPgServer() {
-    static PgServer server;
-    return server;
-}
-
 inline bool onCi() {
     return qEnvironmentVariable("CI") == QLatin1String("true");
 }
@@ -214,11 +212,12 @@ inline bool onCi() {
 } // namespace zemtal::testing
 
 // Makes the test fail under CI, or skips it elsewhere, when the server is not running.
-#define REQUIRE_PG_SERVER(server)                                                                              \
-    do {                                                                                                       \
-        if (!(server).isRunning()) {                                                                           \
-            if (zemtal::testing::onCi())                                                                       \
-                QFAIL(qPrintable(QStringLiteral("the PostgreSQL server did not start: ") + (server).failure())); \
-            QSKIP(qPrintable(QStringLiteral("the PostgreSQL server did not start: ") + (server).failure()));  \
-        }                                                                                                      \
+#define REQUIRE_PG_SERVER(server)                                                                            \
+    do {                                                                                                     \
+        if (!(server).isRunning()) {                                                                         \
+            if (zemtal::testing::onCi())                                                                     \
+                QFAIL(qPrintable(QStringLiteral("the PostgreSQL server did not start: ") +                   \
+                                 (server).failure()));                                                       \
+            QSKIP(qPrintable(QStringLiteral("the PostgreSQL server did not start: ") + (server).failure())); \
+        }                                                                                                    \
     } while (false)

@@ -54,9 +54,9 @@ int runOnBothStores(int argc, char** argv) {
 
 } // namespace zemtal::testing
 
-#define ZEMTAL_STORE_TEST_MAIN(TestClass)                                                                      \
-    int main(int argc, char** argv) {                                                                          \
-        QCoreApplication app(argc, argv);                                                                      \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                             \
-        return zemtal::testing::runOnBothStores<TestClass>(argc, argv);                                        \
+#define ZEMTAL_STORE_TEST_MAIN(TestClass)                                                                    \
+    int main(int argc, char** argv) {                                                                        \
+        QCoreApplication app(argc, argv);                                                                    \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return zemtal::testing::runOnBothStores<TestClass>(argc, argv);                                      \
     }

@@ -231,8 +231,8 @@ void TestClients::addMissingAnswerRows() {
 }
 
 void TestClients::saveChangesWritesOnlyChanges_data() {
-    QTest::addColumn<QString>("setup"); // SQL statements, one a line, run after registering "9";
-                                        // "fail EVENT TABLE": that change fails from then on
+    QTest::addColumn<QString>("setup");       // SQL statements, one a line, run after registering "9";
+                                              // "fail EVENT TABLE": that change fails from then on
     QTest::addColumn<QStringList>("changes"); // "item=value"
     QTest::addColumn<bool>("details");        // also save a changed last name
     QTest::addColumn<bool>("ok");
@@ -248,11 +248,11 @@ void TestClients::saveChangesWritesOnlyChanges_data() {
     QTest::newRow("an item that does not exist")
         << answered << QStringList{"176=1"} << false << false << QStringList{"1=1"};
     QTest::newRow("IDE write fails: answers rolled back")
-        << answered + "\nfail UPDATE IDE"
-        << QStringList{"1=2", "150=2"} << true << false << QStringList{"1=1", "150=1"};
+        << answered + "\nfail UPDATE IDE" << QStringList{"1=2", "150=2"} << true << false
+        << QStringList{"1=1", "150=1"};
     QTest::newRow("B2 write fails: Answer rolled back")
-        << answered + "\nfail UPDATE B2"
-        << QStringList{"1=2", "150=2"} << false << false << QStringList{"1=1", "150=1"};
+        << answered + "\nfail UPDATE B2" << QStringList{"1=2", "150=2"} << false << false
+        << QStringList{"1=1", "150=1"};
     QTest::newRow("missing B2 row added")
         << "DELETE FROM \"B2\"" << QStringList{"120=1"} << false << true << QStringList{"120=1", "121="};
     QTest::newRow("details of a client without IDE row")
