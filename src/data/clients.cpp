@@ -382,6 +382,38 @@ Result Clients::saveChanges(const QString& code, const AnswerChanges& changes, c
     });
 }
 
+Result Clients::saveChangesIfUnchanged(const QString& code, const AnswerChanges& changes,
+                                       const AnswerSheet& readAs, bool* conflict, AnswerSheet* current) {
+    *conflict = false;
+    QList<std::pair<int, QString>> answerItems, b2Items;
+    for (const auto& [n, value] : changes) {
+        if (n < 1 || n > kItemCount || !validAnswer(value)) return saveChanges(code, changes); // says why
+        (n < kFirstB2Item ? answerItems : b2Items) << std::pair{n, value};
+    }
+    QSqlDatabase db = store_->database(DbFile::Main);
+    if (!db.isOpen()) return notOpen(db);
+    const QString what = QStringLiteral("The answers of client %1").arg(code);
+    return inTransaction(db, what, [&]() -> Result {
+        // Read under the write lock: nobody can change the items between this look and the write.
+        const std::optional<ClientAnswers> stored = answers(code);
+        const AnswerSheet now = stored ? stored->items : AnswerSheet{};
+        QStringList changedElsewhere;
+        for (const auto& [n, value] : changes)
+            if (now[n - 1] != readAs[n - 1]) changedElsewhere << QString::number(n);
+        if (!changedElsewhere.isEmpty()) {
+            *conflict = true;
+            if (current) *current = now;
+            return Result::failure(QStringLiteral("%1 were not saved: another program changed the item%2 %3 "
+                                                  "since they were read")
+                                       .arg(what,
+                                            changedElsewhere.size() > 1 ? QStringLiteral("s") : QString(),
+                                            changedElsewhere.join(QStringLiteral(", "))));
+        }
+        if (Result r = writeSomeItems(db, code, QStringLiteral("Answer"), answerItems); !r) return r;
+        return writeSomeItems(db, code, QStringLiteral("B2"), b2Items);
+    });
+}
+
 Result Clients::setAnswers(const QString& code, const AnswerSheet& items) {
     for (int n = 1; n <= kItemCount; ++n)
         if (!validAnswer(items[n - 1]))

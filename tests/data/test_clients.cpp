@@ -42,6 +42,8 @@ private slots:
     void simultaneousRegistrationsNeverShareACode_data();
     void simultaneousRegistrationsNeverShareACode();
     void sharedCodesInAnOlderFileAreReported();
+    void saveOnlyWhatWasRead_data();
+    void saveOnlyWhatWasRead();
 };
 
 void TestClients::createWritesThreeEmptyRows() {
@@ -589,6 +591,49 @@ void TestClients::sharedCodesInAnOlderFileAreReported() {
     QVERIFY(notices.isEmpty());
     QSqlQuery raw(f.store.database(DbFile::Main));
     QVERIFY(!raw.exec("INSERT INTO \"IDE\" (\"Code\") VALUES ('8')"));
+}
+
+void TestClients::saveOnlyWhatWasRead_data() {
+    QTest::addColumn<QStringList>("elsewhere"); // "item=value" written by another program after the read
+    QTest::addColumn<QStringList>("changes");   // this window's changes
+    QTest::addColumn<QString>("conflicting");   // the items named in the refusal; empty: saved
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("nothing changed elsewhere")
+        << QStringList{} << QStringList{"1=2", "120=1"} << QString() << QStringList{"1=2", "120=1"};
+    QTest::newRow("another item changed elsewhere")
+        << QStringList{"5=2"} << QStringList{"1=2"} << QString() << QStringList{"1=2", "5=2"};
+    QTest::newRow("the same item changed elsewhere") << QStringList{"120=2"} << QStringList{"1=2", "120=1"}
+                                                     << QString("120") << QStringList{"1=", "120=2"};
+    QTest::newRow("two items changed elsewhere, one in each table")
+        << QStringList{"1=1", "175=2"} << QStringList{"1=2", "175=1", "7=1"} << QString("1, 175")
+        << QStringList{"1=1", "175=2", "7="};
+}
+
+// A save checks the changed items against what was read, inside its transaction.
+void TestClients::saveOnlyWhatWasRead() {
+    QFETCH(QStringList, elsewhere);
+    QFETCH(QStringList, changes);
+    QFETCH(QString, conflicting);
+    QFETCH(QStringList, after);
+    SeededFolder f;
+    Clients clients(f.store);
+    QVERIFY(clients.create(sampleClient("9")).ok);
+    const AnswerSheet read = clients.answers("9")->items;
+    for (const QString& e : elsewhere)
+        QVERIFY(clients.setItem("9", e.section('=', 0, 0).toInt(), e.section('=', 1)).ok);
+    AnswerChanges map;
+    for (const QString& c : changes) map[c.section('=', 0, 0).toInt()] = c.section('=', 1);
+    bool conflict = false;
+    AnswerSheet current;
+    const Result r = clients.saveChangesIfUnchanged("9", map, read, &conflict, &current);
+    QCOMPARE(r.ok, conflicting.isEmpty());
+    QCOMPARE(conflict, !conflicting.isEmpty());
+    if (conflict) {
+        QVERIFY2(r.error.endsWith(QString(" %1 since they were read").arg(conflicting)), qPrintable(r.error));
+        QCOMPARE(current, clients.answers("9")->items);
+    }
+    for (const QString& a : after)
+        QCOMPARE(clients.item("9", a.section('=', 0, 0).toInt()).value_or("<no row>"), a.section('=', 1));
 }
 
 ZEMTAL_STORE_TEST_MAIN(TestClients)
