@@ -67,6 +67,7 @@ private slots:
     void serverStoppedInTheMiddleOfASave();
     void backupFromServerIntoFilesAndBack();
     void restoreRefusesAForeignFile();
+    void twoProgramsRegisterAtOnce();
     void migrateADataFolder();
     void migrateRefusesAServerWithClients();
 
@@ -505,6 +506,46 @@ CliRun cli(const QStringList& args) {
             QString::fromUtf8(p.readAllStandardError())};
 }
 } // namespace
+
+// Two zemtal2-cli processes (two workstations with their own data folders) registering
+// under proposed codes on one server at once: every registration succeeds, no code twice.
+void TestServerStore::twoProgramsRegisterAtOnce() {
+    const QString url = newDatabaseUrl();
+    SeededDataFolder first, second;
+    constexpr int kEach = 12;
+    std::atomic<int> ok = 0;
+    QStringList failures;
+    QMutex failureLock;
+    auto workstation = [&](const QString& folder) {
+        for (int i = 0; i < kEach; ++i) {
+            const CliRun r =
+                cli({"client",      "add", "--first",    "Ali",  "--last",      "Rahimi", "--sex",   "M",
+                     "--age",       "30",  "--marital",  "1",    "--inpatient", "0",      "--group", "C",
+                     "--education", "3",   "--data-dir", folder, "--database",  url});
+            if (r.exitCode == 0) {
+                ++ok;
+            } else {
+                QMutexLocker lock(&failureLock);
+                failures << r.err;
+            }
+        }
+    };
+    std::thread a(workstation, first.root), b(workstation, second.root);
+    a.join();
+    b.join();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    QCOMPARE(ok.load(), 2 * kEach);
+    Store server(DataFolder(first.root), url);
+    QSqlQuery q(server.database(DbFile::Main));
+    QVERIFY(q.exec("SELECT COUNT(*), COUNT(DISTINCT \"Code\") FROM \"IDE\""));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 2 * kEach);
+    QCOMPARE(q.value(1).toInt(), 2 * kEach);
+    q.finish();
+    QCOMPARE(RecordSet(server, DbFile::Main, "B2").count(), 2 * kEach);
+    qInfo("2 processes, %d registrations, %d codes, 0 failures", ok.load(), 2 * kEach);
+    server.closeAll();
+}
 
 // A single-computer data folder with clients, copied into a server by zemtal2-cli: the
 // server then holds the same rows in the same order, and the CLI works on it.
