@@ -383,11 +383,14 @@ Result Clients::saveChanges(const QString& code, const AnswerChanges& changes, c
 }
 
 Result Clients::saveChangesIfUnchanged(const QString& code, const AnswerChanges& changes,
-                                       const AnswerSheet& readAs, bool* conflict, AnswerSheet* current) {
+                                       const AnswerSheet& readAs, bool* conflict, AnswerSheet* current,
+                                       const Client* details) {
     *conflict = false;
     QList<std::pair<int, QString>> answerItems, b2Items;
+    // Refused input: saveChanges refuses it the same way, before writing anything, and says why.
+    if (details && details->code != code) return saveChanges(code, changes, details);
     for (const auto& [n, value] : changes) {
-        if (n < 1 || n > kItemCount || !validAnswer(value)) return saveChanges(code, changes); // says why
+        if (n < 1 || n > kItemCount || !validAnswer(value)) return saveChanges(code, changes, details);
         (n < kFirstB2Item ? answerItems : b2Items) << std::pair{n, value};
     }
     QSqlDatabase db = store_->database(DbFile::Main);
@@ -410,7 +413,8 @@ Result Clients::saveChangesIfUnchanged(const QString& code, const AnswerChanges&
                                             changedElsewhere.join(QStringLiteral(", "))));
         }
         if (Result r = writeSomeItems(db, code, QStringLiteral("Answer"), answerItems); !r) return r;
-        return writeSomeItems(db, code, QStringLiteral("B2"), b2Items);
+        if (Result r = writeSomeItems(db, code, QStringLiteral("B2"), b2Items); !r) return r;
+        return details ? writeIdentity(db, *details) : Result::success();
     });
 }
 

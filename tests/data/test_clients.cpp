@@ -609,7 +609,8 @@ void TestClients::saveOnlyWhatWasRead_data() {
         << QStringList{"1=1", "175=2", "7="};
 }
 
-// A save checks the changed items against what was read, inside its transaction.
+// A save checks the changed items against what was read, inside its transaction; the
+// client's details saved with them share its fate.
 void TestClients::saveOnlyWhatWasRead() {
     QFETCH(QStringList, elsewhere);
     QFETCH(QStringList, changes);
@@ -625,7 +626,11 @@ void TestClients::saveOnlyWhatWasRead() {
     for (const QString& c : changes) map[c.section('=', 0, 0).toInt()] = c.section('=', 1);
     bool conflict = false;
     AnswerSheet current;
-    const Result r = clients.saveChangesIfUnchanged("9", map, read, &conflict, &current);
+    Client edited = sampleClient("9");
+    edited.lastName = "Rahimi";
+    const Result r = clients.saveChangesIfUnchanged("9", map, read, &conflict, &current, &edited);
+    // The details go with the answers, or not at all.
+    QCOMPARE(clients.find("9")->lastName, QString(conflicting.isEmpty() ? "Rahimi" : "Ahmadi"));
     QCOMPARE(r.ok, conflicting.isEmpty());
     QCOMPARE(conflict, !conflicting.isEmpty());
     if (conflict) {
