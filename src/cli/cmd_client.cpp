@@ -126,15 +126,22 @@ int clientAdd(const Args& args) {
     if (proposed && c.code.isEmpty()) c.code = QStringLiteral("1");
     c.date = o.hasValue("--date") ? u8(o.value("--date")) : data::registrationDate();
     c.time = o.hasValue("--time") ? u8(o.value("--time")) : data::registrationTime();
-    if (const auto refusal = data::checkRegistration(c, clients)) {
+    auto refusal = data::checkRegistration(c, clients);
+    // A proposed code another program took between the proposal and the checks is proposed
+    // anew (the registration proposes it once more inside its write transaction anyway).
+    for (int again = 0;
+         proposed && refusal && refusal->check == data::RegistrationCheck::CodeTaken && again < 20; ++again) {
+        c.code = clients.proposeCode();
+        refusal = data::checkRegistration(c, clients);
+    }
+    if (refusal) {
         fail(command, refusal->title + QStringLiteral(": ") + refusal->text);
         return kExitRefused;
     }
     bool codeTaken = false;
     const data::Result r = proposed ? clients.createWithNextCode(c) : clients.create(c, &codeTaken);
     if (!r && codeTaken) { // registered by another program since the checks ran
-        fail(command,
-             u8(data::text::kMessageTitle) + QStringLiteral(": ") + u8(data::text::kCodeTaken));
+        fail(command, u8(data::text::kMessageTitle) + QStringLiteral(": ") + u8(data::text::kCodeTaken));
         return kExitRefused;
     }
     if (!r) {
