@@ -66,7 +66,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Libraries from the binaries; what they load at run time (the SQLite driver, the
 # platform plugins) and the Persian fonts are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libsqlite3-0, libxlsxwriter4, qt6-qpa-plugins, fonts-noto-core, fonts-farsiweb")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, libpq5, libsqlite3-0, libxlsxwriter4, qt6-qpa-plugins, fonts-noto-core, fonts-farsiweb")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # CPack puts the summary first and indents these paragraphs itself.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

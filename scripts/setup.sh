@@ -8,7 +8,7 @@ packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlit
           python3 desktop-file-utils appstream lintian dpkg-dev file
           poppler-utils python3-docx libreoffice-writer-nogui unzip
           python3-openpyxl python3-xlwt libreoffice-calc-nogui
-          qt6-translations-l10n)
+          qt6-translations-l10n postgresql libqt6sql6-psql libpq-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -17,6 +17,7 @@ int runAnswers(const Args& args);        // answers set CODE ANSWERS | answers g
 int runExport(const Args& args);         // export [-o FILE.csv]
 int runDate(const Args& args);           // date [YYYY-MM-DD ...] [--form N]
 int runReport(const Args& args);         // report --code CODE -o FILE.pdf|FILE.docx
+int runStore(const Args& args);          // store migrate --from DIR --to URL | store check
 
 // score --code CODE (cmd_score_code.cpp): the stored client through quick scoring.
 bool asksForStoredClient(const Args& args);

@@ -31,6 +31,7 @@ constexpr Command kCommands[] = {
     {"report", zemtal::cli::runReport, "a stored client's printed report (.pdf) or Word document (.docx)"},
     {"form", zemtal::cli::runForm, "write the blank answer form (.xlsx) for clients to fill in"},
     {"date", zemtal::cli::runDate, "the Persian date of Gregorian dates (today when none)"},
+    {"store", zemtal::cli::runStore, "copy a data folder's database into a server (migrate); check the store"},
 };
 
 void printUsage(std::FILE* out) {
@@ -40,6 +41,9 @@ void printUsage(std::FILE* out) {
     for (const Command& c : kCommands)
         std::fprintf(out, "  %-18.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
                      static_cast<int>(c.summary.size()), c.summary.data());
+    std::fprintf(out, "\nCommands on the data folder take --database URL (or $ZEMTAL2_DATABASE): the main\n"
+                      "database on a PostgreSQL server (postgresql://USER@HOST:PORT/DATABASE) instead of\n"
+                      "the folder's file; zemtal2.ini's [database] url= does the same for every program.\n");
     std::fprintf(out, "\n'zemtal2-cli COMMAND --help' describes a command; --version prints the version.\n");
 }
 

@@ -60,6 +60,12 @@ namespace zemtal::cli {
 
 std::optional<int> parseCommand(const std::vector<std::string>& args, OptionSpec accepted,
                                 const std::string& command, const char* help, Options& out) {
+    // Every command on the data folder may name the database server instead of the files.
+    for (const std::string& o : accepted.withValue)
+        if (o == "--data-dir") {
+            accepted.withValue.push_back("--database");
+            break;
+        }
     accepted.flags.push_back("--help");
     accepted.flags.push_back("-h");
     std::string error;

@@ -21,7 +21,8 @@ std::optional<data::Store> openStore(const Options& options, const std::string& 
     }
     if (const data::AccessReport access = data::tightenDataFolder(folder); !access.isEmpty())
         fail(command, QStringLiteral("note: ") + access.notice());
-    data::Store store(folder);
+    const QString url = databaseUrlOption(options);
+    data::Store store = url.isEmpty() ? data::Store(folder) : data::Store(folder, url);
     QStringList notices;
     const QStringList problems = store.checkFiles(&notices);
     for (const QString& n : notices) fail(command, QStringLiteral("note: ") + n);
@@ -30,6 +31,11 @@ std::optional<data::Store> openStore(const Options& options, const std::string& 
         return std::nullopt;
     }
     return store;
+}
+
+QString databaseUrlOption(const Options& options) {
+    if (options.hasValue("--database")) return u8(options.value("--database"));
+    return qEnvironmentVariable(data::kDatabaseUrlEnvironment);
 }
 
 void loadSheet(const data::Client& c, const data::AnswerSheet& items, ScoreSheet& sheet) {

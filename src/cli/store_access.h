@@ -22,7 +22,9 @@ inline std::string toStd(const QString& s) {
 void fail(const std::string& command, const QString& message);
 
 // The data folder of --data-dir (else the default), created and seeded on first use,
-// its files checked. A problem is printed and gives nullopt.
+// its files checked. The main database is on the server of --database URL, else of the
+// environment ZEMTAL2_DATABASE, else of the folder's zemtal2.ini; without any, the file in
+// the folder. A problem is printed and gives nullopt.
 std::optional<data::Store> openStore(const Options& options, const std::string& command);
 
 // The client with this code; when there is none, says so and gives nullopt.
@@ -30,6 +32,8 @@ std::optional<data::Client> findClient(const data::Clients& clients, const QStri
                                        const std::string& command);
 // Whether a client has this code; when none has, says so.
 bool clientExists(const data::Clients& clients, const QString& code, const std::string& command);
+// The database URL of --database or ZEMTAL2_DATABASE; empty when neither is given.
+QString databaseUrlOption(const Options& options);
 
 // The client and answers of the store on a fresh score sheet.
 void loadSheet(const data::Client& client, const data::AnswerSheet& items, ScoreSheet& sheet);

@@ -183,7 +183,7 @@ Result insertClientRows(QSqlDatabase& db, const Client& client, bool* codeTaken)
                  .arg(quoted(ideFields()).join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
              clientValues(client), &e)) {
         // The unique index speaks when a file's rows changed under a check (never expected).
-        if (detail::engineCode(q.lastError()) == 19 && codeTaken) *codeTaken = true;
+        if (detail::isUniqueViolation(q.lastError()) && codeTaken) *codeTaken = true;
         return Result::failure(QStringLiteral("%1 was not registered (IDE): %2").arg(what, e));
     }
     if (!insertAnswerRow(db, QStringLiteral("Answer"), client.code, nullptr, itemFields(1, 100), blanks(100),
@@ -385,6 +385,42 @@ Result Clients::saveChanges(const QString& code, const AnswerChanges& changes, c
     if (!db.isOpen()) return notOpen(db);
     const QString what = QStringLiteral("The answers of client %1").arg(code);
     return inTransaction(db, what, [&]() -> Result {
+        if (Result r = writeSomeItems(db, code, QStringLiteral("Answer"), answerItems); !r) return r;
+        if (Result r = writeSomeItems(db, code, QStringLiteral("B2"), b2Items); !r) return r;
+        return details ? writeIdentity(db, *details) : Result::success();
+    });
+}
+
+Result Clients::saveChangesIfUnchanged(const QString& code, const AnswerChanges& changes,
+                                       const AnswerSheet& readAs, bool* conflict, AnswerSheet* current,
+                                       const Client* details) {
+    *conflict = false;
+    QList<std::pair<int, QString>> answerItems, b2Items;
+    // Refused input: saveChanges refuses it the same way, before writing anything, and says why.
+    if (details && details->code != code) return saveChanges(code, changes, details);
+    for (const auto& [n, value] : changes) {
+        if (n < 1 || n > kItemCount || !validAnswer(value)) return saveChanges(code, changes, details);
+        (n < kFirstB2Item ? answerItems : b2Items) << std::pair{n, value};
+    }
+    QSqlDatabase db = store_->database(DbFile::Main);
+    if (!db.isOpen()) return notOpen(db);
+    const QString what = QStringLiteral("The answers of client %1").arg(code);
+    return inTransaction(db, what, [&]() -> Result {
+        // Read under the write lock: nobody can change the items between this look and the write.
+        const std::optional<ClientAnswers> stored = answers(code);
+        const AnswerSheet now = stored ? stored->items : AnswerSheet{};
+        QStringList changedElsewhere;
+        for (const auto& [n, value] : changes)
+            if (now[n - 1] != readAs[n - 1]) changedElsewhere << QString::number(n);
+        if (!changedElsewhere.isEmpty()) {
+            *conflict = true;
+            if (current) *current = now;
+            return Result::failure(QStringLiteral("%1 were not saved: another program changed the item%2 %3 "
+                                                  "since they were read")
+                                       .arg(what,
+                                            changedElsewhere.size() > 1 ? QStringLiteral("s") : QString(),
+                                            changedElsewhere.join(QStringLiteral(", "))));
+        }
         if (Result r = writeSomeItems(db, code, QStringLiteral("Answer"), answerItems); !r) return r;
         if (Result r = writeSomeItems(db, code, QStringLiteral("B2"), b2Items); !r) return r;
         return details ? writeIdentity(db, *details) : Result::success();

@@ -111,6 +111,16 @@ public:
     // details the client must be registered; without, an Answer row is enough.
     Result saveChanges(const QString& code, const AnswerChanges& changes, const Client* details = nullptr);
 
+    // saveChanges for a window that shows answers read earlier (readAs): the changed items
+    // are written only when each still holds what was read. When another workstation or
+    // program changed one of them meanwhile, nothing is written, *conflict is set and
+    // *current receives the stored answers, all checked and refused inside the write
+    // transaction. Items the caller did not change are never compared: a change elsewhere
+    // to another item is kept. details: also the identity fields, as saveChanges does.
+    Result saveChangesIfUnchanged(const QString& code, const AnswerChanges& changes,
+                                  const AnswerSheet& readAs, bool* conflict, AnswerSheet* current = nullptr,
+                                  const Client* details = nullptr);
+
     // Item n (1..175); nullopt when its row does not exist or n is out of range.
     std::optional<QString> item(const QString& code, int n) const;
     Result setItem(const QString& code, int n, const QString& value);

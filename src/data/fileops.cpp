@@ -165,9 +165,93 @@ bool copyPagesInto(sqlite3* into, const QString& source, QString* error) {
 
 } // namespace
 
+namespace {
+
+// Replaces (or, with mustBeEmpty, fills) the main tables of the server from the file, in
+// one write transaction, comparing each table with the file before the commit.
+Result loadFileIntoServer(const Store& store, const QString& source, bool mustBeEmpty, const QString& what,
+                          CopyCounts* counts) {
+    QSqlDatabase db = store.database(DbFile::Main);
+    const QString where = store.describe(DbFile::Main);
+    if (!db.isOpen())
+        return Result::failure(QStringLiteral("%1 was not made: the server %2 cannot be reached (%3)")
+                                   .arg(what, where, maskPassword(db.lastError().text())));
+    CopyCounts done;
+    QString e;
+    const bool opened = detail::withFileReadOnly(
+        source,
+        [&](QSqlDatabase& file) {
+            const Result r = inTransaction(db, what, [&]() -> Result {
+                auto fail = [&](const QString& why) {
+                    return Result::failure(QStringLiteral("%1 was not made (nothing changed on %2): %3")
+                                               .arg(what, where, maskPassword(why)));
+                };
+                QSqlQuery q(db);
+                if (mustBeEmpty) {
+                    for (const char* table : {"IDE", "Answer", "B2"}) {
+                        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1")
+                                        .arg(quoteIdentifier(QString::fromLatin1(table)))) ||
+                            !q.next())
+                            return fail(q.lastError().text());
+                        if (q.value(0).toLongLong() > 0)
+                            return fail(
+                                QStringLiteral("the server already holds rows in the table %1; only a "
+                                               "database without clients is filled")
+                                    .arg(QString::fromLatin1(table)));
+                    }
+                }
+                for (const TableLayout& t : layoutOf(DbFile::Main))
+                    if (!q.exec(QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(t.name))))
+                        return fail(q.lastError().text());
+                for (const TableLayout& t : layoutOf(DbFile::Main)) {
+                    qint64 copied = 0;
+                    QString why;
+                    if (!detail::copyTableRows(file, db, t, &copied, &why)) return fail(why);
+                    done.rows.append({t.name, copied});
+                }
+                for (const TableLayout& t : layoutOf(DbFile::Main))
+                    if (const QString d = detail::tableDifference(file, db, t); !d.isEmpty())
+                        return fail(QStringLiteral("the copy does not match the file: %1").arg(d));
+                return Result::success();
+            });
+            if (!r) e = r.error;
+            return bool(r);
+        },
+        &e);
+    if (!opened) {
+        if (e.isEmpty()) e = QStringLiteral("%1 was not made").arg(what);
+        return Result::failure(
+            e.startsWith(what)
+                ? e
+                : QStringLiteral("%1 was not made: %2 cannot be read (%3)").arg(what, native(source), e));
+    }
+    if (counts) *counts = done;
+    return Result::success();
+}
+
+// A new SQLite file at target (private, written under a temporary name and renamed when
+// checked) filled by fill(db) inside one transaction of the file.
+Result writeNewFile(const QString& target, DbFile layout, const std::function<QString(QSqlDatabase&)>& fill);
+
+} // namespace
+
+Result migrateToServer(const QString& mainFile, const Store& server, CopyCounts* counts) {
+    const QString what = QStringLiteral("The copy of %1 into the server").arg(native(mainFile));
+    if (!server.onServer(DbFile::Main))
+        return Result::failure(QStringLiteral("%1 was not made: no database server is named").arg(what));
+    if (Result r = checkDatabaseFile(mainFile, DbFile::Main); !r) return r;
+    if (const QStringList problems = server.checkFiles(); !problems.isEmpty())
+        return Result::failure(problems.join(QLatin1Char('\n')));
+    return loadFileIntoServer(server, mainFile, true, what, counts);
+}
+
 Result replaceDatabaseFile(const Store& store, DbFile file, const QString& source) {
     const QString live = store.filePath(file);
     if (Result r = checkDatabaseFile(source, file); !r) return r;
+    if (store.onServer(file))
+        return loadFileIntoServer(store, source, false,
+                                  QStringLiteral("The restore of %1 into the server").arg(native(source)),
+                                  nullptr);
     auto fail = [&](const QString& why) {
         return Result::failure(
             QStringLiteral("The database %1 was not replaced (it is unchanged): %2").arg(native(live), why));
@@ -246,6 +330,24 @@ Result copyDatabaseFile(const Store& store, DbFile file, const QString& target) 
     auto fail = [&](const QString& why) {
         return Result::failure(QStringLiteral("The copy %1 was not made: %2").arg(native(target), why));
     };
+    if (store.onServer(file)) {
+        QSqlDatabase server = store.database(file);
+        if (!server.isOpen())
+            return fail(QStringLiteral("the server %1 cannot be reached (%2)")
+                            .arg(store.describe(file), maskPassword(server.lastError().text())));
+        // One snapshot of the server: every table as it was at one moment.
+        if (Result r = beginReadTransaction(server, QStringLiteral("The copy")); !r) return fail(r.error);
+        const Result r = writeNewFile(target, file, [&](QSqlDatabase& db) {
+            QString e;
+            for (const TableLayout& t : layoutOf(file)) {
+                qint64 copied = 0;
+                if (!detail::copyTableRows(server, db, t, &copied, &e)) return maskPassword(e);
+            }
+            return QString();
+        });
+        rollbackTransaction(server);
+        return r;
+    }
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(store.filePath(file)).absoluteFilePath())
         return fail(QStringLiteral("it would replace the database itself"));
     QSqlDatabase db = store.database(file);
@@ -284,15 +386,15 @@ Result copyDatabaseFile(const Store& store, DbFile file, const QString& target) 
     return Result::success();
 }
 
-Result writeDatabaseFile(const QString& target, DbFile layout, const QList<TableRow>& rows) {
+namespace {
+Result writeNewFile(const QString& target, DbFile layout, const std::function<QString(QSqlDatabase&)>& fill) {
     auto fail = [&](const QString& why) {
         return Result::failure(QStringLiteral("The file %1 was not written: %2").arg(native(target), why));
     };
     if (QFileInfo(target).isDir()) return fail(QStringLiteral("it is a folder"));
     const QString partial = tempBeside(target, "partial");
     {
-        // Created private before the database engine fills it: an answer file holds a
-        // client's answers.
+        // Created private before the database engine fills it: the file holds client records.
         QFile created;
         QString error;
         if (!createNewFile(created, partial, FileAccess::Private, &error)) return fail(error);
@@ -308,21 +410,9 @@ Result writeDatabaseFile(const QString& target, DbFile layout, const QList<Table
             QSqlQuery q(db);
             QString e;
             bool ok = q.exec(QStringLiteral("BEGIN")) && detail::createSchema(db, layout, &e);
-            for (const TableRow& row : rows) {
-                if (!ok) break;
-                QStringList cols;
-                QStringList marks;
-                QVariantList binds;
-                for (int i = 0; i < row.fields.size(); ++i) {
-                    cols << quoteIdentifier(row.fields[i]);
-                    marks << QStringLiteral("?");
-                    binds << (i < row.values.size() ? row.values[i] : QString());
-                }
-                ok = detail::run(q,
-                                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(quoteIdentifier(row.table), cols.join(QStringLiteral(", ")),
-                                          marks.join(QStringLiteral(", "))),
-                                 binds, &e);
+            if (ok) {
+                e = fill(db);
+                ok = e.isEmpty();
             }
             if (ok && !q.exec(QStringLiteral("COMMIT"))) {
                 ok = false;
@@ -347,6 +437,31 @@ Result writeDatabaseFile(const QString& target, DbFile layout, const QList<Table
     }
     syncFolderOf(target);
     return Result::success();
+}
+} // namespace
+
+Result writeDatabaseFile(const QString& target, DbFile layout, const QList<TableRow>& rows) {
+    return writeNewFile(target, layout, [&rows](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        QString e;
+        for (const TableRow& row : rows) {
+            QStringList cols;
+            QStringList marks;
+            QVariantList binds;
+            for (int i = 0; i < row.fields.size(); ++i) {
+                cols << quoteIdentifier(row.fields[i]);
+                marks << QStringLiteral("?");
+                binds << (i < row.values.size() ? row.values[i] : QString());
+            }
+            if (!detail::run(q,
+                             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(quoteIdentifier(row.table), cols.join(QStringLiteral(", ")),
+                                      marks.join(QStringLiteral(", "))),
+                             binds, &e))
+                return e;
+        }
+        return QString();
+    });
 }
 
 } // namespace zemtal::data

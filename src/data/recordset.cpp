@@ -234,17 +234,20 @@ Result RecordSet::commit() {
             marks << QStringLiteral("?");
             binds << changes_.value(i, QString(""));
         }
+        // The server tells the new row's number through RETURNING (it has no last insert id).
+        const bool server = detail::isServer(d);
         if (!run(q,
-                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
                      .arg(quoteIdentifier(table_), cols.join(QStringLiteral(", ")),
-                          marks.join(QStringLiteral(", "))),
+                          marks.join(QStringLiteral(", ")),
+                          server ? QStringLiteral(" RETURNING rowid") : QString()),
                  binds, &e)) {
             const QString msg =
                 QStringLiteral("The new row of %1 (%2) was not saved: %3").arg(table_, fileName(file_), e);
             setError(msg);
             return Result::failure(msg);
         }
-        const qint64 id = q.lastInsertId().toLongLong();
+        const qint64 id = server ? (q.next() ? q.value(0).toLongLong() : 0) : q.lastInsertId().toLongLong();
         q.finish();
         loadCurrent(QStringLiteral("rowid = ?"), {id}, false);
         if (!hasCurrent_) { // saved, but outside the filter: keep showing it

@@ -100,7 +100,19 @@ QString quoteIdentifier(const QString& name) {
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-Store::Store(const DataFolder& folder) : folder_(folder) {}
+Store::Store(const DataFolder& folder) : Store(folder, configuredDatabaseUrl(folder)) {}
+
+Store::Store(const DataFolder& folder, const QString& databaseUrl) : folder_(folder) {
+    if (databaseUrl.trimmed().isEmpty()) return;
+    server_ = ServerAddress::parse(databaseUrl, &addressProblem_);
+    if (!server_ && addressProblem_.isEmpty())
+        addressProblem_ = QStringLiteral("The database address is not usable");
+}
+
+QString Store::describe(DbFile file) const {
+    if (onServer(file)) return server_->display();
+    return QDir::toNativeSeparators(filePath(file));
+}
 
 QString Store::filePath(DbFile file) const {
     return folder_.path(fileName(file));
@@ -114,7 +126,34 @@ QString connectionName(const QString& path) {
 }
 } // namespace
 
+QSqlDatabase Store::serverDatabase() const {
+    const QString name = QStringLiteral("zemtal2:%1:%2")
+                             .arg(server_->display())
+                             .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        // A connection the server dropped (restarted, network gone) is opened afresh.
+        if (db.isOpen() && !detail::connectionLost(db)) return db;
+        db.close();
+        if (db.open()) detail::prepareServerSession(db, busyTimeoutMs_);
+        return db;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(server_->host);
+    db.setPort(server_->port);
+    db.setDatabaseName(server_->database);
+    if (!server_->user.isEmpty()) db.setUserName(server_->user);
+    // Without a password here, libpq takes it from PGPASSWORD or ~/.pgpass.
+    if (!server_->password.isEmpty()) db.setPassword(server_->password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=zemtal2"));
+    if (db.open()) detail::prepareServerSession(db, busyTimeoutMs_);
+    return db;
+}
+
 QSqlDatabase Store::database(DbFile file) const {
+    if (onServer(file)) return serverDatabase();
+    // A database URL that cannot be read never falls back to the file in the folder.
+    if (file == DbFile::Main && !addressProblem_.isEmpty()) return QSqlDatabase();
     const QString path = filePath(file);
     const QString name = connectionName(path);
     if (QSqlDatabase::contains(name)) {
@@ -137,7 +176,10 @@ QSqlDatabase Store::database(DbFile file) const {
 }
 
 void Store::close(DbFile file) const {
-    const QString name = connectionName(filePath(file));
+    const QString name = onServer(file) ? QStringLiteral("zemtal2:%1:%2")
+                                              .arg(server_->display())
+                                              .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()))
+                                        : connectionName(filePath(file));
     PreparedQueries::forget(name); // the statements kept for the connection go first
     if (!QSqlDatabase::contains(name)) return;
     {
@@ -151,9 +193,53 @@ void Store::closeAll() const {
     for (DbFile f : kAllDbFiles) close(f);
 }
 
+QString Store::checkServer(QStringList* shared) const {
+    const QString where = server_->display();
+    QSqlDatabase db = serverDatabase();
+    if (!db.isOpen()) {
+        const QString why = maskPassword(db.lastError().text().trimmed());
+        QString kind;
+        switch (detail::connectFailure(db.lastError())) {
+        case detail::ConnectFailure::Credentials:
+            kind = QStringLiteral("refused the user name or password");
+            break;
+        case detail::ConnectFailure::NoDatabase:
+            kind = QStringLiteral("has no database of that name");
+            break;
+        case detail::ConnectFailure::Unreachable:
+            kind = QStringLiteral("cannot be reached");
+            break;
+        }
+        return QStringLiteral("The database server %1 %2 (%3).").arg(where, kind, why);
+    }
+    QString problem;
+    if (!detail::prepareServerSchema(db, shared, &problem, filePath(DbFile::Main)))
+        return QStringLiteral("The database on the server %1 %2. Nothing was changed on the server; ask "
+                              "whoever looks after the server, or name another database.")
+            .arg(where, maskPassword(problem));
+    problem = detail::layoutProblem(db, DbFile::Main);
+    if (!problem.isEmpty())
+        return QStringLiteral("The database on the server %1 %2.").arg(where, maskPassword(problem));
+    return {};
+}
+
 QStringList Store::checkFiles(QStringList* notices) const {
     QStringList problems;
+    if (server_) {
+        QStringList shared;
+        if (const QString p = checkServer(&shared); !p.isEmpty()) problems << p;
+        if (!shared.isEmpty() && notices)
+            *notices << QStringLiteral(
+                            "In the database on the server %1 several clients share the code%2 %3: "
+                            "only the first client of each code is found. Give the others codes "
+                            "of their own.")
+                            .arg(server_->display(), shared.size() > 1 ? QStringLiteral("s") : QString(),
+                                 shared.join(QStringLiteral(", ")));
+    } else if (!addressProblem_.isEmpty()) {
+        problems << addressProblem_ + QLatin1Char('.');
+    }
     for (DbFile f : kAllDbFiles) {
+        if (onServer(f) || (f == DbFile::Main && !addressProblem_.isEmpty())) continue;
         const QString path = filePath(f);
         QFileInfo info(path);
         if (!info.exists()) continue;
@@ -203,8 +289,12 @@ Result beginTransaction(QSqlDatabase& db, const QString& what) {
         return Result::failure(QStringLiteral("%1 was not saved: the database %2 is not open (%3).")
                                    .arg(what, detail::filePathOf(db), db.lastError().text()));
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+    const bool server = detail::isServer(db);
+    const bool begun = server ? q.exec(QStringLiteral("BEGIN")) && detail::takeWriteLock(q)
+                              : q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!begun) {
         const QSqlError e = q.lastError();
+        if (server) rollbackTransaction(db);
         if (detail::isBusy(e))
             return Result::failure(
                 QStringLiteral("%1 was not saved: another program is writing to the database "
@@ -220,7 +310,12 @@ Result beginReadTransaction(QSqlDatabase& db, const QString& what) {
         return Result::failure(QStringLiteral("%1 was not made: the database %2 is not open (%3).")
                                    .arg(what, detail::filePathOf(db), db.lastError().text()));
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("BEGIN")) || !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+    const bool begun =
+        detail::isServer(db)
+            ? q.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")) &&
+                  q.exec(QStringLiteral("SELECT 1"))
+            : q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (!begun) {
         const QSqlError e = q.lastError();
         rollbackTransaction(db);
         if (detail::isBusy(e))

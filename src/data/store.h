@@ -1,6 +1,14 @@
 #pragma once
 // The five database files (SQLite, every field TEXT) and the connections to them.
 //
+// The main database may instead live on a PostgreSQL server that the workstations of a
+// clinic share (see serveraddress.h): same tables and fields (every field TEXT, compared
+// and sorted by code point as in the files), the same statements, the same transactions.
+// Each of its tables carries a hidden column "rowid" (bigserial) that keeps insertion
+// order as the files' row numbers do; record sets never show it. A write transaction takes
+// the database's one write lock (an advisory lock), so writers queue exactly as they do on
+// a file. The other four files stay in the data folder of each workstation.
+//
 // Each thread holds one shared connection per file; every record set and every client
 // operation of that thread goes through it, so windows never lock each other out and each
 // sees the others' commits at once. Connections wait up to five seconds for another
@@ -12,6 +20,8 @@
 
 #include "data/datafolder.h"
 #include "data/result.h"
+#include "data/serveraddress.h"
+#include <optional>
 
 namespace zemtal::data {
 
@@ -47,10 +57,21 @@ inline constexpr int kFirstB2Item = 101;
 // The store must outlive the record sets and client objects made on it.
 class Store {
 public:
+    // The store the data folder's zemtal2.ini names: the server of its database URL, or
+    // (no URL) the files in the folder.
     explicit Store(const DataFolder& folder);
+    // The store of databaseUrl (empty: the files in the folder), whatever zemtal2.ini says.
+    Store(const DataFolder& folder, const QString& databaseUrl);
 
     const DataFolder& folder() const { return folder_; }
     QString filePath(DbFile file) const;
+
+    // The server that holds the main database; nullopt when it is a file in the folder.
+    const std::optional<ServerAddress>& server() const { return server_; }
+    bool onServer(DbFile file) const { return server_.has_value() && file == DbFile::Main; }
+    // The database's place for messages: the file's path, or the server's address
+    // without the password.
+    QString describe(DbFile file) const;
 
     // This thread's shared connection to the file, opened on first use. A missing file
     // is not created (seedDataFolder creates the files): the connection is then not open.
@@ -71,6 +92,11 @@ public:
     // database the index that keeps client codes unique is added when missing; clients
     // that already share a code are listed in *notices (the file is still usable).
     // Nothing else is written, created or repaired.
+    //
+    // On a server: connects, creates the tables on first use and adds missing fields, all
+    // in one transaction, and checks the layout; a server that cannot be reached, refuses
+    // the user or password, or holds tables of another kind is reported naming the server
+    // (never the password).
     QStringList checkFiles(QStringList* notices = nullptr) const;
 
     // How long a connection waits for another program's lock before giving up (ms).
@@ -78,11 +104,17 @@ public:
     int busyTimeout() const { return busyTimeoutMs_; }
 
 private:
+    QSqlDatabase serverDatabase() const;
+    QString checkServer(QStringList* shared) const;
+
     DataFolder folder_;
     int busyTimeoutMs_ = 5000;
+    std::optional<ServerAddress> server_;
+    QString addressProblem_; // a database URL that could not be read
 };
 
-// Runs fn inside one transaction on db (BEGIN IMMEDIATE ... COMMIT). fn returns a Result;
+// Runs fn inside one write transaction on db (on a file BEGIN IMMEDIATE ... COMMIT; on a
+// server BEGIN, the write lock ... COMMIT). fn returns a Result;
 // on failure (or a failed commit) everything is rolled back and the failure returned.
 template <typename Fn>
 Result inTransaction(QSqlDatabase db, const QString& what, Fn&& fn);
@@ -90,7 +122,8 @@ Result inTransaction(QSqlDatabase db, const QString& what, Fn&& fn);
 // Low-level helpers used by the data layer (exposed for the application's own queries).
 Result beginTransaction(QSqlDatabase& db, const QString& what);
 // A read transaction that holds the database's shared lock: until it ends (rollback), no
-// connection can commit a write, so the file's bytes stay as they are (a byte copy).
+// connection can commit a write, so the file's bytes stay as they are (a byte copy). On a
+// server: a read-only snapshot that sees no commit made after it began.
 Result beginReadTransaction(QSqlDatabase& db, const QString& what);
 Result commitTransaction(QSqlDatabase& db, const QString& what);
 void rollbackTransaction(QSqlDatabase& db);

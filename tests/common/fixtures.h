@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "data/clients.h"
 #include "data/datafolder.h"
@@ -125,15 +126,69 @@ inline data::AnswerSheet answersFor(Pattern p) {
     return a;
 }
 
-// A seeded data folder with a store on it, for the data-layer tests.
+// Where the store tests keep the main database: the file in the data folder, or a fresh
+// database on the test's own PostgreSQL server (see storebackends.h).
+enum class Backend { Files, Server };
+inline Backend& storeBackend() {
+    static Backend backend = Backend::Files;
+    return backend;
+}
+inline bool onServerBackend() {
+    return storeBackend() == Backend::Server;
+}
+// The URL of a new empty database for the next fixture (set by storebackends.h); empty
+// with the files.
+inline std::function<QString()>& newServerDatabase() {
+    static std::function<QString()> make;
+    return make;
+}
+
+// A seeded data folder with a store on it, for the data-layer tests. With the server
+// backend the main database is a new database on the test server, prepared by the store's
+// start-up check.
 struct SeededFolder : SeededDataFolder {
     data::DataFolder folder;
+    QString databaseUrl; // with the password; empty with the files
     data::Store store;
-    SeededFolder() : folder(root), store(folder) {}
+    SeededFolder()
+        : folder(root), databaseUrl(onServerBackend() ? newServerDatabase()() : QString()),
+          store(folder, databaseUrl) {
+        if (databaseUrl.isEmpty()) return;
+        if (!store.server()) qFatal("server fixture: the URL %s is not usable", qPrintable(databaseUrl));
+        const QStringList problems = store.checkFiles();
+        if (!problems.isEmpty()) qFatal("server fixture: %s", qPrintable(problems.join('\n')));
+    }
     ~SeededFolder() { store.closeAll(); }
 
     void exec(data::DbFile file, const QString& sql) { execSql(store.database(file), sql); }
     int rowCount(data::DbFile file, const QString& table) { return countRows(store.database(file), table); }
+
+    // Makes every `event` ("INSERT", "UPDATE", "DELETE") on the main database's table fail
+    // with "injected", in the dialect of the store, until passFailed().
+    void failOn(const QString& event, const QString& table) {
+        if (store.server()) {
+            exec(data::DbFile::Main,
+                 "CREATE OR REPLACE FUNCTION zemtal_fail() RETURNS trigger LANGUAGE plpgsql "
+                 "AS $$BEGIN RAISE EXCEPTION 'injected'; END$$");
+            exec(data::DbFile::Main, QStringLiteral("CREATE TRIGGER fail BEFORE %1 ON \"%2\" FOR EACH ROW "
+                                                    "EXECUTE FUNCTION zemtal_fail()")
+                                         .arg(event, table));
+        } else {
+            exec(data::DbFile::Main,
+                 QStringLiteral(
+                     "CREATE TRIGGER fail BEFORE %1 ON \"%2\" BEGIN SELECT RAISE(ABORT, 'injected'); END")
+                     .arg(event, table));
+        }
+        failingTable_ = table;
+    }
+    void passFailed() {
+        exec(data::DbFile::Main, store.server()
+                                     ? QStringLiteral("DROP TRIGGER fail ON \"%1\"").arg(failingTable_)
+                                     : QStringLiteral("DROP TRIGGER fail"));
+    }
+
+private:
+    QString failingTable_;
 };
 
 } // namespace zemtal::testing

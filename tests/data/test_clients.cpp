@@ -9,6 +9,7 @@
 
 #include "common/fixtures.h"
 #include "data/fileops.h"
+#include "common/storebackends.h"
 #include "data/recordset.h"
 #include "data/registration.h"
 
@@ -50,6 +51,8 @@ private slots:
     void listPages();
     void listReadsOnAfterChanges();
     void storedClientsAreTheirLookups();
+    void saveOnlyWhatWasRead_data();
+    void saveOnlyWhatWasRead();
 };
 
 void TestClients::createWritesThreeEmptyRows() {
@@ -80,9 +83,7 @@ void TestClients::createFailingMidwayLeavesNoTrace() {
     SeededFolder f;
     Clients clients(f.store);
     QVERIFY(clients.create(sampleClient("1")).ok);
-    f.exec(DbFile::Main,
-           QString("CREATE TRIGGER fail BEFORE INSERT ON \"%1\" BEGIN SELECT RAISE(ABORT, 'injected'); END")
-               .arg(failingTable));
+    f.failOn("INSERT", failingTable);
     const Result r = clients.create(sampleClient("2"));
     QVERIFY(!r.ok);
     QVERIFY2(r.error.contains("2") && r.error.contains("injected"), qPrintable(r.error));
@@ -90,7 +91,7 @@ void TestClients::createFailingMidwayLeavesNoTrace() {
     QVERIFY(!clients.answers("2"));
     for (const char* t : {"IDE", "Answer", "B2"}) QCOMPARE(f.rowCount(DbFile::Main, t), 1);
     // The connection is usable afterwards (no transaction left open).
-    f.exec(DbFile::Main, "DROP TRIGGER fail");
+    f.passFailed();
     QVERIFY(clients.create(sampleClient("2")).ok);
     QVERIFY(clients.answers("2"));
 }
@@ -98,16 +99,16 @@ void TestClients::createFailingMidwayLeavesNoTrace() {
 void TestClients::removeDeletesFirstRowOfEachTable() {
     SeededFolder f;
     // A file from before codes were kept unique can hold two clients under one code.
-    f.exec(DbFile::Main, "DROP INDEX idx_IDE_Code_unique");
+    f.exec(DbFile::Main, "DROP INDEX \"idx_IDE_Code_unique\"");
     Clients clients(f.store);
     Client first = sampleClient("5");
     first.firstName = "first";
     QVERIFY(clients.create(first).ok);
     QVERIFY(clients.create(sampleClient("6")).ok);
     // The registration refuses a taken code: the second client's rows are written directly.
-    f.exec(DbFile::Main, "INSERT INTO IDE (Code, FName) VALUES ('5', 'second')");
-    f.exec(DbFile::Main, "INSERT INTO Answer (Code) VALUES ('5')");
-    f.exec(DbFile::Main, "INSERT INTO B2 (Code) VALUES ('5')");
+    f.exec(DbFile::Main, "INSERT INTO \"IDE\" (\"Code\", \"FName\") VALUES ('5', 'second')");
+    f.exec(DbFile::Main, "INSERT INTO \"Answer\" (\"Code\") VALUES ('5')");
+    f.exec(DbFile::Main, "INSERT INTO \"B2\" (\"Code\") VALUES ('5')");
     QVERIFY(clients.setItem("5", 1, "1").ok); // goes to the first Answer row
     QCOMPARE(clients.find("5")->firstName, QString("first"));
     RowsTouched removed;
@@ -128,8 +129,7 @@ void TestClients::removeFailingMidwayDeletesNothing() {
     SeededFolder f;
     Clients clients(f.store);
     QVERIFY(clients.create(sampleClient("8")).ok);
-    f.exec(DbFile::Main,
-           "CREATE TRIGGER fail BEFORE DELETE ON B2 BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    f.failOn("DELETE", "B2");
     RowsTouched removed;
     QVERIFY(!clients.remove("8", &removed).ok);
     QVERIFY(!removed.ide && !removed.answer && !removed.b2);
@@ -142,7 +142,7 @@ void TestClients::removeWhicheverRowsExist() {
     SeededFolder f;
     Clients clients(f.store);
     QVERIFY(clients.create(sampleClient("3")).ok);
-    f.exec(DbFile::Main, "DELETE FROM Answer");
+    f.exec(DbFile::Main, "DELETE FROM \"Answer\"");
     RowsTouched removed;
     QVERIFY(clients.remove("3", &removed).ok);
     QVERIFY(removed.ide && !removed.answer && removed.b2);
@@ -197,8 +197,7 @@ void TestClients::sheetWriteFailingMidwayChangesNothing() {
     SeededFolder f;
     Clients clients(f.store);
     QVERIFY(clients.create(sampleClient("1")).ok);
-    f.exec(DbFile::Main,
-           "CREATE TRIGGER fail BEFORE UPDATE ON B2 BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    f.failOn("UPDATE", "B2");
     AnswerSheet sheet;
     sheet.fill(QString("1"));
     QVERIFY(!clients.setAnswers("1", sheet).ok);
@@ -223,7 +222,7 @@ void TestClients::addMissingAnswerRows() {
     SeededFolder f;
     Clients clients(f.store);
     QVERIFY(clients.create(sampleClient("77")).ok);
-    f.exec(DbFile::Main, "DELETE FROM B2");
+    f.exec(DbFile::Main, "DELETE FROM \"B2\"");
     QVERIFY(!clients.setItem("77", 120, "1").ok);
     RowsTouched added;
     QVERIFY(clients.addMissingAnswerRows("77", &added).ok);
@@ -235,7 +234,7 @@ void TestClients::addMissingAnswerRows() {
     QVERIFY(!added.answer && !added.b2);
     QCOMPARE(f.rowCount(DbFile::Main, "B2"), 1);
     // A whole-sheet write adds a missing row within its own transaction.
-    f.exec(DbFile::Main, "DELETE FROM Answer");
+    f.exec(DbFile::Main, "DELETE FROM \"Answer\"");
     AnswerSheet sheet;
     sheet.fill(QString("2"));
     QVERIFY(clients.setAnswers("77", sheet).ok);
@@ -243,12 +242,14 @@ void TestClients::addMissingAnswerRows() {
 }
 
 void TestClients::saveChangesWritesOnlyChanges_data() {
-    QTest::addColumn<QString>("setup");       // SQL statements, one a line, run after registering "9"
+    QTest::addColumn<QString>("setup");       // SQL statements, one a line, run after registering "9";
+                                              // "fail EVENT TABLE": that change fails from then on
     QTest::addColumn<QStringList>("changes"); // "item=value"
     QTest::addColumn<bool>("details");        // also save a changed last name
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QStringList>("after"); // "item=value" as stored afterwards
-    const QString answered = "UPDATE Answer SET \"1\"='1', \"5\"='0', \"100\"='2'\nUPDATE B2 SET \"150\"='1'";
+    const QString answered =
+        "UPDATE \"Answer\" SET \"1\"='1', \"5\"='0', \"100\"='2'\nUPDATE \"B2\" SET \"150\"='1'";
     QTest::newRow("only the changed items") << answered << QStringList{"1=2", "150="} << false << true
                                             << QStringList{"1=2", "5=0", "100=2", "150="};
     QTest::newRow("answers and details")
@@ -258,15 +259,15 @@ void TestClients::saveChangesWritesOnlyChanges_data() {
     QTest::newRow("an item that does not exist")
         << answered << QStringList{"176=1"} << false << false << QStringList{"1=1"};
     QTest::newRow("IDE write fails: answers rolled back")
-        << answered + "\nCREATE TRIGGER fail BEFORE UPDATE ON IDE BEGIN SELECT RAISE(ABORT, 'injected'); END"
-        << QStringList{"1=2", "150=2"} << true << false << QStringList{"1=1", "150=1"};
+        << answered + "\nfail UPDATE IDE" << QStringList{"1=2", "150=2"} << true << false
+        << QStringList{"1=1", "150=1"};
     QTest::newRow("B2 write fails: Answer rolled back")
-        << answered + "\nCREATE TRIGGER fail BEFORE UPDATE ON B2 BEGIN SELECT RAISE(ABORT, 'injected'); END"
-        << QStringList{"1=2", "150=2"} << false << false << QStringList{"1=1", "150=1"};
+        << answered + "\nfail UPDATE B2" << QStringList{"1=2", "150=2"} << false << false
+        << QStringList{"1=1", "150=1"};
     QTest::newRow("missing B2 row added")
-        << "DELETE FROM B2" << QStringList{"120=1"} << false << true << QStringList{"120=1", "121="};
+        << "DELETE FROM \"B2\"" << QStringList{"120=1"} << false << true << QStringList{"120=1", "121="};
     QTest::newRow("details of a client without IDE row")
-        << "DELETE FROM IDE" << QStringList{"1=2"} << true << false << QStringList{"1="};
+        << "DELETE FROM \"IDE\"" << QStringList{"1=2"} << true << false << QStringList{"1="};
 }
 
 void TestClients::saveChangesWritesOnlyChanges() {
@@ -278,7 +279,12 @@ void TestClients::saveChangesWritesOnlyChanges() {
     SeededFolder f;
     Clients clients(f.store);
     QVERIFY(clients.create(sampleClient("9")).ok);
-    for (const QString& sql : setup.split('\n')) f.exec(DbFile::Main, sql);
+    for (const QString& sql : setup.split('\n')) {
+        if (sql.startsWith("fail "))
+            f.failOn(sql.section(' ', 1, 1), sql.section(' ', 2, 2));
+        else
+            f.exec(DbFile::Main, sql);
+    }
     AnswerChanges map;
     for (const QString& c : changes) map[c.section('=', 0, 0).toInt()] = c.section('=', 1);
     Client edited = sampleClient("9");
@@ -471,7 +477,7 @@ void TestClients::waitsForAnotherWriter() {
         QSqlDatabase db = f.store.database(DbFile::Main); // this thread's own connection
         QVERIFY(beginTransaction(db, "holding").ok);
         QSqlQuery q(db);
-        q.exec("INSERT INTO IDE (Code) VALUES ('other')");
+        q.exec("INSERT INTO \"IDE\" (\"Code\") VALUES ('other')");
         locked.release();
         QThread::msleep(400);
         QVERIFY(commitTransaction(db, "holding").ok);
@@ -507,7 +513,7 @@ void TestClients::takenCodeRefusedByTheStore() {
     QCOMPARE(f.rowCount(DbFile::Main, "Answer"), 1);
     QCOMPARE(f.rowCount(DbFile::Main, "B2"), 1);
     QSqlQuery raw(f.store.database(DbFile::Main));
-    QVERIFY(!raw.exec("INSERT INTO IDE (Code) VALUES ('1')"));
+    QVERIFY(!raw.exec("INSERT INTO \"IDE\" (\"Code\") VALUES ('1')"));
     QVERIFY(clients.create(sampleClient("2"), &taken).ok);
     QVERIFY(!taken);
 }
@@ -559,7 +565,7 @@ void TestClients::simultaneousRegistrationsNeverShareACode() {
     if (proposedInside) QCOMPARE(registered.loadRelaxed(), 2 * kEach);
     QCOMPARE(registered.loadRelaxed() + refusedAsTaken.loadRelaxed(), 2 * kEach);
     QSqlQuery q(f.store.database(DbFile::Main));
-    QVERIFY(q.exec("SELECT COUNT(*), COUNT(DISTINCT Code) FROM IDE"));
+    QVERIFY(q.exec("SELECT COUNT(*), COUNT(DISTINCT \"Code\") FROM \"IDE\""));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), registered.loadRelaxed());
     QCOMPARE(q.value(1).toInt(), registered.loadRelaxed());
@@ -570,29 +576,30 @@ void TestClients::simultaneousRegistrationsNeverShareACode() {
 // code: it still opens, and the start-up check names the shared codes.
 void TestClients::sharedCodesInAnOlderFileAreReported() {
     SeededFolder f;
-    f.exec(DbFile::Main, "DROP INDEX idx_IDE_Code_unique");
-    f.exec(DbFile::Main, "INSERT INTO IDE (Code) VALUES ('7'), ('x''y'), ('7'), ('8'), ('x''y')");
+    f.exec(DbFile::Main, "DROP INDEX \"idx_IDE_Code_unique\"");
+    f.exec(DbFile::Main, "INSERT INTO \"IDE\" (\"Code\") VALUES ('7'), ('x''y'), ('7'), ('8'), ('x''y')");
     f.store.closeAll();
     QStringList notices;
     const QStringList problems = f.store.checkFiles(&notices);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     QCOMPARE(notices.size(), 1);
     QVERIFY2(notices[0].contains("7, x'y"), qPrintable(notices[0]));
-    QVERIFY(!notices[0].contains("8"));
+    // Exactly the shared codes (the server's address in the text may hold any digit).
+    QVERIFY2(notices[0].contains("codes 7, x'y: "), qPrintable(notices[0]));
     Clients clients(f.store);
     QVERIFY(clients.create(sampleClient("9")).ok);
     bool taken = false;
     QVERIFY(!clients.create(sampleClient("7"), &taken).ok);
     QVERIFY(taken);
     // Once the codes are set right, the next start adds the index and says nothing more.
-    f.exec(DbFile::Main, "UPDATE IDE SET Code = '7b' WHERE rowid = 3");
-    f.exec(DbFile::Main, "UPDATE IDE SET Code = 'x''y2' WHERE rowid = 5");
+    f.exec(DbFile::Main, "UPDATE \"IDE\" SET \"Code\" = '7b' WHERE rowid = 3");
+    f.exec(DbFile::Main, "UPDATE \"IDE\" SET \"Code\" = 'x''y2' WHERE rowid = 5");
     f.store.closeAll();
     notices.clear();
     QVERIFY(f.store.checkFiles(&notices).isEmpty());
     QVERIFY(notices.isEmpty());
     QSqlQuery raw(f.store.database(DbFile::Main));
-    QVERIFY(!raw.exec("INSERT INTO IDE (Code) VALUES ('8')"));
+    QVERIFY(!raw.exec("INSERT INTO \"IDE\" (\"Code\") VALUES ('8')"));
 }
 
 // The look-ups keep their prepared statements between calls; a database file replaced
@@ -819,5 +826,54 @@ void TestClients::storedClientsAreTheirLookups() {
     QCOMPARE(calls, 3);
 }
 
-QTEST_GUILESS_MAIN(TestClients)
+
+void TestClients::saveOnlyWhatWasRead_data() {
+    QTest::addColumn<QStringList>("elsewhere"); // "item=value" written by another program after the read
+    QTest::addColumn<QStringList>("changes");   // this window's changes
+    QTest::addColumn<QString>("conflicting");   // the items named in the refusal; empty: saved
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("nothing changed elsewhere")
+        << QStringList{} << QStringList{"1=2", "120=1"} << QString() << QStringList{"1=2", "120=1"};
+    QTest::newRow("another item changed elsewhere")
+        << QStringList{"5=2"} << QStringList{"1=2"} << QString() << QStringList{"1=2", "5=2"};
+    QTest::newRow("the same item changed elsewhere") << QStringList{"120=2"} << QStringList{"1=2", "120=1"}
+                                                     << QString("120") << QStringList{"1=", "120=2"};
+    QTest::newRow("two items changed elsewhere, one in each table")
+        << QStringList{"1=1", "175=2"} << QStringList{"1=2", "175=1", "7=1"} << QString("1, 175")
+        << QStringList{"1=1", "175=2", "7="};
+}
+
+// A save checks the changed items against what was read, inside its transaction; the
+// client's details saved with them share its fate.
+void TestClients::saveOnlyWhatWasRead() {
+    QFETCH(QStringList, elsewhere);
+    QFETCH(QStringList, changes);
+    QFETCH(QString, conflicting);
+    QFETCH(QStringList, after);
+    SeededFolder f;
+    Clients clients(f.store);
+    QVERIFY(clients.create(sampleClient("9")).ok);
+    const AnswerSheet read = clients.answers("9")->items;
+    for (const QString& e : elsewhere)
+        QVERIFY(clients.setItem("9", e.section('=', 0, 0).toInt(), e.section('=', 1)).ok);
+    AnswerChanges map;
+    for (const QString& c : changes) map[c.section('=', 0, 0).toInt()] = c.section('=', 1);
+    bool conflict = false;
+    AnswerSheet current;
+    Client edited = sampleClient("9");
+    edited.lastName = "Rahimi";
+    const Result r = clients.saveChangesIfUnchanged("9", map, read, &conflict, &current, &edited);
+    // The details go with the answers, or not at all.
+    QCOMPARE(clients.find("9")->lastName, QString(conflicting.isEmpty() ? "Rahimi" : "Ahmadi"));
+    QCOMPARE(r.ok, conflicting.isEmpty());
+    QCOMPARE(conflict, !conflicting.isEmpty());
+    if (conflict) {
+        QVERIFY2(r.error.endsWith(QString(" %1 since they were read").arg(conflicting)), qPrintable(r.error));
+        QCOMPARE(current, clients.answers("9")->items);
+    }
+    for (const QString& a : after)
+        QCOMPARE(clients.item("9", a.section('=', 0, 0).toInt()).value_or("<no row>"), a.section('=', 1));
+}
+
+ZEMTAL_STORE_TEST_MAIN(TestClients)
 #include "test_clients.moc"

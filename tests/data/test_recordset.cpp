@@ -3,7 +3,7 @@
 // table seeing each other's commits, sort and moves, add/commit/delete.
 #include <QtTest>
 
-#include "common/fixtures.h"
+#include "common/storebackends.h"
 #include "data/recordset.h"
 #include "data/settings.h"
 
@@ -59,7 +59,7 @@ void TestRecordSet::codesCompareAsText() {
 void TestRecordSet::duplicatedCodeUsesFirstRowAndDeletesOnlyIt() {
     SeededFolder f;
     // A file from before codes were kept unique can hold two clients under one code.
-    f.exec(DbFile::Main, "DROP INDEX idx_IDE_Code_unique");
+    f.exec(DbFile::Main, "DROP INDEX \"idx_IDE_Code_unique\"");
     RecordSet ide(f.store, DbFile::Main, "IDE");
     addIde(ide, "7", "first");
     addIde(ide, "8", "other");
@@ -185,7 +185,7 @@ void TestRecordSet::twoRecordSetsSeeEachOthersCommits() {
     QCOMPARE(mainWindow.get("FName"), QString("changed"));
     QCOMPARE(mainWindow.count(), 2);
     // A second Store object on the same folder (another part of the program) as well.
-    Store other(f.folder);
+    Store other(f.folder, f.databaseUrl);
     RecordSet third(other, DbFile::Main, "ide");
     QCOMPARE(third.count(), 2);
     QVERIFY(third.filter("Code", "2"));
@@ -208,7 +208,7 @@ void TestRecordSet::addCommitAndRefreshDropsPending() {
     QCOMPARE(ide.get("Taf"), QString());
     // An added row is stored with empty texts, never NULL.
     QSqlQuery q(f.store.database(DbFile::Main));
-    QVERIFY(q.exec("SELECT COUNT(*) FROM IDE WHERE Taf IS NULL OR FName IS NULL"));
+    QVERIFY(q.exec("SELECT COUNT(*) FROM \"IDE\" WHERE \"Taf\" IS NULL OR \"FName\" IS NULL"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 0);
 }
@@ -281,6 +281,7 @@ void TestRecordSet::unknownTableOrField() {
 }
 
 void TestRecordSet::missingFileIsNotCreated() {
+    if (onServerBackend()) QSKIP("a behaviour of the database files in the data folder");
     QTemporaryDir temp;
     Store store{DataFolder(temp.path())};
     RecordSet ide(store, DbFile::Main, "IDE");
@@ -329,5 +330,5 @@ void TestRecordSet::settingsRoundTrip() {
     QCOMPARE(f.rowCount(DbFile::Auxiliary, "Test"), 1);
 }
 
-QTEST_GUILESS_MAIN(TestRecordSet)
+ZEMTAL_STORE_TEST_MAIN(TestRecordSet)
 #include "test_recordset.moc"

@@ -32,6 +32,8 @@ public:
     bool hasChanges() const { return current_ != saved_; }
     // The changes have been written.
     void markSaved() { saved_ = current_; }
+    // The sheet as read (or last saved): what a save checks the stored items against.
+    const data::AnswerSheet& stored() const { return saved_; }
 
 private:
     data::AnswerSheet saved_;

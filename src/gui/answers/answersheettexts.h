@@ -33,6 +33,10 @@ inline constexpr const char* kPrevRow = "رديف قبلي";
 inline constexpr const char* kDoubleClick = "(دوبار کليک روي گزينه پاسخ را پاک مي کند)";
 // %1 is the client code.
 inline constexpr const char* kNotSaved = "پاسخنامه آزمودني %1 ذخيره نشد.";
+// The answers were changed at another workstation since this window read them.
+inline constexpr const char* kChangedElsewhere =
+    "پاسخ هاي اين آزمودني در رايانه ديگري تغيير کرده است. تغييرات شما ذخيره نشد؛ پاسخ هاي ذخيره شده اکنون "
+    "نمايش داده مي شود.";
 inline constexpr const char* kSavePending = "پاسخ هاي علامت زده شده هنوز ذخيره نشده است. ذخيره شود؟";
 
 } // namespace zemtal::answers::sheettext

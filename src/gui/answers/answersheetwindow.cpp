@@ -236,7 +236,20 @@ void AnswerSheetWindow::changePage(int delta) {
 
 bool AnswerSheetWindow::commit() {
     if (!draft_.hasChanges()) return true;
-    const data::Result r = clients_.saveChanges(selectedCode_, draft_.changes());
+    // Written only where the stored items are still what this window read: another
+    // workstation's newer answers are never overwritten unseen.
+    bool conflict = false;
+    data::AnswerSheet current;
+    const data::Result r = clients_.saveChangesIfUnchanged(selectedCode_, draft_.changes(), draft_.stored(),
+                                                           &conflict, &current);
+    if (conflict) {
+        draft_.load(current);
+        for (int n = 1; n <= data::kItemCount; ++n) render(n);
+        clicks_.reset();
+        ui::Dialogs::message(this, MessageKind::Warning, u8(kMessageTitle),
+                             u8(sheettext::kChangedElsewhere) + QStringLiteral("\n\n") + r.error);
+        return false;
+    }
     if (!r) {
         QString text = u8(sheettext::kNotSaved).arg(selectedCode_);
         if (!r.error.isEmpty()) text += QStringLiteral("\n\n") + r.error;

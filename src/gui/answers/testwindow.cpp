@@ -393,7 +393,19 @@ bool TestWindow::commit(bool withDetails) {
     const bool details = withDetails && detailsChanged();
     if (changes.empty() && !details) return true;
     const data::Client edited = details ? detailsFromInputs() : data::Client{};
-    const data::Result r = clients_.saveChanges(code_, changes, details ? &edited : nullptr);
+    // Written only where the stored items are still what this window read: another
+    // workstation's newer answers are never overwritten unseen.
+    bool conflict = false;
+    data::AnswerSheet current;
+    const data::Result r = clients_.saveChangesIfUnchanged(code_, changes, draft_.stored(), &conflict,
+                                                           &current, details ? &edited : nullptr);
+    if (conflict) {
+        draft_.load(current);
+        showChoice();
+        ui::Dialogs::message(this, MessageKind::Warning, u8(kMessageTitle),
+                             u8(testtext::kChangedElsewhere) + QStringLiteral("\n\n") + r.error);
+        return false;
+    }
     if (!r) {
         const char* headline = details ? testtext::kDetailsNotSaved : testtext::kNotSaved;
         QString text = u8(headline).arg(code_);

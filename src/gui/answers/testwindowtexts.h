@@ -28,6 +28,10 @@ inline constexpr const char* kDetails = "مشخصات آزمودني";
 // %1 is the client code.
 inline constexpr const char* kNotSaved = "پاسخ هاي آزمودني %1 ذخيره نشد.";
 inline constexpr const char* kDetailsNotSaved = "پاسخ ها و مشخصات آزمودني %1 ذخيره نشد.";
+// The answers were changed at another workstation since this window read them.
+inline constexpr const char* kChangedElsewhere =
+    "پاسخ هاي اين آزمودني در رايانه ديگري تغيير کرده است. تغييرات شما ذخيره نشد؛ پاسخ هاي ذخيره شده اکنون "
+    "نمايش داده مي شود.";
 inline constexpr const char* kLeaveUnsaved = "پاسخ هاي ذخيره نشده از دست مي رود. بدون ذخيره خارج مي شويد؟";
 inline constexpr const char* kInstructionsMissing = "دستورالعمل آزمون خوانده نشد:";
 

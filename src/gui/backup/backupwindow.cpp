@@ -232,6 +232,13 @@ bool BackupWindow::backup() {
     const data::Store& store = ctx_.store;
     data::BackupFile::CopyResult copy;
     runKeepingResponsive([&store, &live, &path, &copy]() -> data::Result {
+        if (store.onServer(data::DbFile::Main)) {
+            // From one snapshot of the server's tables into the same kind of file.
+            const data::Result made = data::copyDatabaseFile(store, data::DbFile::Main, path);
+            copy = {made.ok, made.error};
+            store.closeAll();
+            return data::Result::success();
+        }
         {
             QSqlDatabase db = store.database(data::DbFile::Main); // this worker's own connection
             const data::Result locked = data::beginReadTransaction(db, QStringLiteral("The backup"));

@@ -235,6 +235,50 @@ private slots:
         QVERIFY(w->draft().hasChanges());
     }
 
+    // Another workstation changed the client's answers after this window read them: a save
+    // that would overwrite one of those items writes nothing, says so and shows the stored
+    // answers; a change elsewhere to an item this window did not touch is kept beside its own.
+    void answersChangedElsewhere_data() {
+        QTest::addColumn<int>("otherItem");
+        QTest::addColumn<bool>("conflict");
+        QTest::newRow("same item changed elsewhere") << 1 << true;
+        QTest::newRow("another item changed elsewhere") << 3 << false;
+    }
+    void answersChangedElsewhere() {
+        QFETCH(int, otherItem);
+        QFETCH(bool, conflict);
+        WindowFixture fx;
+        fx.add("55", kMale, kNotInpatient, Pattern::AllTrue);
+        Window w(fx);
+        w.select("55");
+        w.click(1, Choice::No);
+        w.click(2, Choice::No);
+        // The other workstation: its own store on the same database.
+        const data::Store other{data::DataFolder(fx.root)};
+        QVERIFY(data::Clients(other).setItem("55", otherItem, QString()).ok);
+        other.closeAll();
+        ui::Dialogs::clearRecorded();
+        QTest::mouseClick(w.button("CmdSave"), Qt::LeftButton);
+        const auto& rec = ui::Dialogs::recorded();
+        QCOMPARE(rec.size(), std::size_t(1));
+        if (conflict) {
+            QCOMPARE(rec[0].kind, MessageKind::Warning);
+            QVERIFY2(rec[0].text.startsWith(QString::fromUtf8(answers::sheettext::kChangedElsewhere)),
+                     qPrintable(rec[0].text));
+            QCOMPARE(fx.value("Answer", "1", "55"), QString());           // the other's answer stays
+            QCOMPARE(fx.value("Answer", "2", "55"), QStringLiteral("1")); // nothing of this window's
+            // The window shows what is stored now, nothing pending.
+            QVERIFY(!w.checked(1, Choice::Yes) && !w.checked(1, Choice::No));
+            QVERIFY(w.checked(2, Choice::Yes));
+            QVERIFY(!w->draft().hasChanges());
+        } else {
+            QCOMPARE(rec[0].text, kSaved);
+            QCOMPARE(fx.value("Answer", "1", "55"), QStringLiteral("2"));
+            QCOMPARE(fx.value("Answer", "2", "55"), QStringLiteral("2"));
+            QCOMPARE(fx.value("Answer", "3", "55"), QString());
+        }
+    }
+
     // Leaving (exit, the close button, Escape) or taking another client with answers
     // pending asks first; nothing is asked when nothing is pending.
     void pendingAnswersAsked_data() {

@@ -380,6 +380,48 @@ private slots:
         QVERIFY(w->draft().hasChanges());
     }
 
+    // Another workstation answered an item after this window read the sheet: the save
+    // writes nothing, says so and shows the stored answer; an item changed elsewhere that
+    // this window did not touch is kept beside its own.
+    void answersChangedElsewhere_data() {
+        QTest::addColumn<int>("otherItem");
+        QTest::addColumn<bool>("conflict");
+        QTest::newRow("same item changed elsewhere") << 120 << true;
+        QTest::newRow("another item changed elsewhere") << 121 << false;
+    }
+    void answersChangedElsewhere() {
+        QFETCH(int, otherItem);
+        QFETCH(bool, conflict);
+        WindowFixture fx;
+        fx.add("31", kMale, kNotInpatient, Pattern::AllTrue);
+        Window w(fx, "31");
+        w->start();
+        play(w, {"go:50", "no", "go:120", "no"});
+        const data::Store other{data::DataFolder(fx.root)};
+        QVERIFY(data::Clients(other).setItem("31", otherItem, QString()).ok);
+        other.closeAll();
+        ui::Dialogs::clearRecorded();
+        ui::Dialogs::pushAnswer(false); // stay when asked to leave without saving
+        QTest::mouseClick(w.button("CmdSaveExit"), Qt::LeftButton);
+        const auto& rec = ui::Dialogs::recorded();
+        if (conflict) {
+            QVERIFY(!rec.empty());
+            QCOMPARE(rec[0].kind, MessageKind::Warning);
+            QVERIFY2(rec[0].text.startsWith(QString::fromUtf8(answers::testtext::kChangedElsewhere)),
+                     qPrintable(rec[0].text));
+            QCOMPARE(fx.value("Answer", "50", "31"), QStringLiteral("1")); // nothing of this window's
+            QCOMPARE(fx.value("B2", "120", "31"), QString());              // the other's answer stays
+            QCOMPARE(w->boundItem(), 120);
+            QVERIFY(!w.yes()->isChecked() && !w.no()->isChecked()); // the stored answer shown
+            QVERIFY(!w->draft().hasChanges());
+        } else {
+            QVERIFY2(rec.empty() || rec[0].kind != MessageKind::Warning, qPrintable(rec[0].text));
+            QCOMPARE(fx.value("Answer", "50", "31"), QStringLiteral("2"));
+            QCOMPARE(fx.value("B2", "120", "31"), QStringLiteral("2"));
+            QCOMPARE(fx.value("B2", "121", "31"), QString());
+        }
+    }
+
     // The run-test command: the code box, its refusals, and the window for a client.
     void runTestCommand_data() {
         QTest::addColumn<bool>("noAnswerRows");

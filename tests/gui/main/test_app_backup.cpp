@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "common/appfixture.h"
+#include "common/pgserver.h"
 #include "data/backupfile.h"
 #include "data/fileops.h"
 #include "gui/backup/backuptexts.h"
@@ -249,6 +250,48 @@ private slots:
         // The replaced database is kept beside it.
         QCOMPARE(fileBytes(f.store().filePath(data::DbFile::Main) + QLatin1String(data::kPreviousSuffix)),
                  beforeRestore);
+    }
+
+    // With the main database on a server (zemtal2.ini names it) the window's backup writes
+    // the same kind of file, and its restore puts that file's rows back on the server.
+    void backupAndRestoreOnAServer() {
+        PgServer server;
+        REQUIRE_PG_SERVER(server);
+        AppFixture f;
+        {
+            QFile ini(f.root + QStringLiteral("/zemtal2.ini"));
+            QVERIFY(ini.open(QIODevice::Append));
+            ini.write("\n[database]\nurl=" + server.url(server.createDatabase()).toUtf8() + "\n");
+        }
+        f.ctx->store.closeAll();
+        f.ctx = std::make_unique<AppContext>(f.root);
+        QVERIFY(f.store().onServer(data::DbFile::Main));
+        QVERIFY(f.store().checkFiles().isEmpty());
+        f.registerClient(f.client(QStringLiteral("12")));
+        QTemporaryDir dir;
+        const QString backupFile = dir.filePath(QStringLiteral("server.ZEMTAL-II"));
+        {
+            BackupWindow w(*f.ctx);
+            child<QLineEdit>(&w, "TxtBackupPath")->setText(backupFile);
+            QVERIFY2(w.backup(), qPrintable(AppFixture::transcript()));
+        }
+        QVERIFY(data::checkDatabaseFile(backupFile, data::DbFile::Main).ok);
+        QVERIFY(data::Clients(f.store()).remove(QStringLiteral("12")));
+        f.registerClient(f.client(QStringLiteral("13")));
+
+        Dialogs::clearRecorded();
+        Dialogs::pushAnswer(true);
+        BackupWindow w(*f.ctx);
+        child<QLineEdit>(&w, "TxtRestorePath")->setText(backupFile);
+        QVERIFY2(w.restore(), qPrintable(AppFixture::transcript()));
+        QCOMPARE(Dialogs::recorded().back().text, u8(text::kRestored));
+        data::Clients clients(f.store());
+        QVERIFY(clients.exists(QStringLiteral("12")));
+        QVERIFY(!clients.exists(QStringLiteral("13")));
+        // The folder's own file was never written.
+        QVERIFY(
+            !data::Clients(data::Store(data::DataFolder(f.root), QString())).exists(QStringLiteral("12")));
+        f.ctx->store.closeAll();
     }
 
     void closingTheWindowEndsTheProgram() {
