@@ -735,29 +735,44 @@ Result readStoredDirect(sqlite3* handle, const std::function<bool(const StoredCl
 // Any other driver: the same statement through the driver's values.
 Result readStoredPortable(QSqlDatabase& db, const std::function<bool(const StoredClient&)>& fn) {
     const QString sql = storedClientsSql();
+    struct PageRow {
+        std::vector<std::string> texts;
+        bool hasAnswerRow = false;
+        bool hasB2Row = false;
+    };
+    std::vector<PageRow> page;
     StoredClient row;
-    std::vector<std::string> texts(kStoredColumns);
     qint64 after = 0;
     for (;;) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        QString e;
-        if (!run(q, sql, {after, kExportPage}, &e))
-            return Result::failure(QStringLiteral("The clients cannot be read: %1").arg(e));
-        int read = 0;
-        while (q.next()) {
-            ++read;
-            after = q.value(0).toLongLong();
-            row.hasAnswerRow = q.value(1).toBool();
-            row.hasB2Row = q.value(2).toBool();
-            fillStored(row, [&](int i) -> std::string_view {
-                std::string& t = texts[std::size_t(i)];
-                t = detail::text(q.value(i)).toStdString();
-                return t;
-            });
+        // A page is read whole before the caller sees its first row: the caller may look
+        // things up on the same connection, which a server driver's open result would not allow.
+        page.clear();
+        {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            QString e;
+            if (!run(q, sql, {after, kExportPage}, &e))
+                return Result::failure(QStringLiteral("The clients cannot be read: %1").arg(e));
+            while (q.next()) {
+                after = q.value(0).toLongLong();
+                PageRow& r = page.emplace_back();
+                r.hasAnswerRow = q.value(1).toBool();
+                r.hasB2Row = q.value(2).toBool();
+                r.texts.resize(kStoredColumns);
+                for (int i = kFlagColumns; i < kStoredColumns; ++i)
+                    r.texts[std::size_t(i)] = detail::text(q.value(i)).toStdString();
+            }
+            if (q.lastError().isValid())
+                return Result::failure(
+                    QStringLiteral("The clients cannot be read: %1").arg(q.lastError().text()));
+        }
+        for (const PageRow& r : page) {
+            row.hasAnswerRow = r.hasAnswerRow;
+            row.hasB2Row = r.hasB2Row;
+            fillStored(row, [&](int i) -> std::string_view { return r.texts[std::size_t(i)]; });
             if (!fn(row)) return Result::success();
         }
-        if (read < kExportPage) return Result::success();
+        if (page.size() < std::size_t(kExportPage)) return Result::success();
     }
 }
 

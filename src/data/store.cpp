@@ -134,6 +134,7 @@ QSqlDatabase Store::serverDatabase() const {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         // A connection the server dropped (restarted, network gone) is opened afresh.
         if (db.isOpen() && !detail::connectionLost(db)) return db;
+        PreparedQueries::forget(name); // made on the connection that is gone
         db.close();
         if (db.open()) detail::prepareServerSession(db, busyTimeoutMs_);
         return db;

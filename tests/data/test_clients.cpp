@@ -8,8 +8,8 @@
 #include <QtTest>
 
 #include "common/fixtures.h"
-#include "data/fileops.h"
 #include "common/storebackends.h"
+#include "data/fileops.h"
 #include "data/recordset.h"
 #include "data/registration.h"
 
@@ -605,6 +605,7 @@ void TestClients::sharedCodesInAnOlderFileAreReported() {
 // The look-ups keep their prepared statements between calls; a database file replaced
 // (a restore) is what the next look-up reads.
 void TestClients::lookupsSeeAReplacedFile() {
+    if (onServerBackend()) QSKIP("a database file replaced under the store");
     SeededFolder f, other;
     Clients clients(f.store), theirs(other.store);
     Client before = sampleClient("1"), after = sampleClient("1");
@@ -631,6 +632,7 @@ void TestClients::lookupsSeeAReplacedFile() {
 // A look-up reads one row of many: the statement it keeps must not go on holding the
 // database's read lock, or another program could not save until the next look-up.
 void TestClients::lookupsLeaveNoLockBehind() {
+    if (onServerBackend()) QSKIP("the read lock of a database file");
     SeededFolder f;
     Clients clients(f.store);
     for (const char* code : {"1", "2", "3"}) QVERIFY(clients.create(sampleClient(code)).ok);
@@ -711,8 +713,8 @@ void TestClients::listPages() {
     QVERIFY(clients.create(sampleClient("5", "A")).ok);
     QVERIFY(clients.create(sampleClient("12", "B")).ok);
     QVERIFY(clients.create(sampleClient("012", "C", "Rahimi")).ok);
-    f.exec(DbFile::Main, "INSERT INTO IDE (Code) VALUES ('n')"); // every other field missing
-    f.exec(DbFile::Main, "INSERT INTO IDE (Code, LName) VALUES ('e', '')");
+    f.exec(DbFile::Main, "INSERT INTO \"IDE\" (\"Code\") VALUES ('n')"); // every other field missing
+    f.exec(DbFile::Main, "INSERT INTO \"IDE\" (\"Code\", \"LName\") VALUES ('e', '')");
     QStringList got = listAll(clients, field, value, limit);
     if (codes == QStringList{"FAILED"}) {
         QCOMPARE(got.size(), 1);
@@ -775,23 +777,29 @@ void TestClients::storedClientsAreTheirLookups() {
         QVERIFY(clients.setAnswers(code, answersFor(i % 2 ? Pattern::Mixed : Pattern::MixedOther)).ok);
         order << code;
     }
-    f.exec(DbFile::Main, "DELETE FROM Answer WHERE Code = '2'");
-    f.exec(DbFile::Main, "DELETE FROM B2 WHERE Code = '3'");
-    f.exec(DbFile::Main, "INSERT INTO Answer (Code, \"1\", \"100\") VALUES ('4', '2', '2')"); // a second row
-    f.exec(DbFile::Main, "DELETE FROM Answer WHERE Code = '5'");
-    f.exec(DbFile::Main, "INSERT INTO Answer (Code, \"7\") VALUES ('5', '1')"); // stored after the others
-    f.exec(DbFile::Main, "INSERT INTO IDE (Code) VALUES ('bare')");             // NULL fields, no answer rows
+    f.exec(DbFile::Main, "DELETE FROM \"Answer\" WHERE \"Code\" = '2'");
+    f.exec(DbFile::Main, "DELETE FROM \"B2\" WHERE \"Code\" = '3'");
     f.exec(DbFile::Main,
-           "INSERT INTO IDE (Code, FName, Alt) VALUES ('odd', CAST(X'41FF42' AS TEXT), X'3435')");
-    f.exec(DbFile::Main, "INSERT INTO B2 (Code, \"150\") VALUES ('odd', X'C3')");
-    order << "bare"
-          << "odd";
-    // A second client under a code, from a file older than unique codes: the first counts.
-    f.exec(DbFile::Main, "DROP INDEX idx_IDE_Code_unique");
-    f.exec(DbFile::Main, "INSERT INTO IDE (Code, LName) VALUES ('3', 'Second')");
+           "INSERT INTO \"Answer\" (\"Code\", \"1\", \"100\") VALUES ('4', '2', '2')"); // a second row
+    f.exec(DbFile::Main, "DELETE FROM \"Answer\" WHERE \"Code\" = '5'");
+    f.exec(DbFile::Main,
+           "INSERT INTO \"Answer\" (\"Code\", \"7\") VALUES ('5', '1')"); // stored after the others
+    f.exec(DbFile::Main,
+           "INSERT INTO \"IDE\" (\"Code\") VALUES ('bare')"); // NULL fields, no answer rows
+    order << "bare";
+    if (!onServerBackend()) {
+        // Bytes a file may hold that are no valid text, and values that are not text.
+        f.exec(DbFile::Main,
+               "INSERT INTO IDE (Code, FName, Alt) VALUES ('odd', CAST(X'41FF42' AS TEXT), X'3435')");
+        f.exec(DbFile::Main, "INSERT INTO B2 (Code, \"150\") VALUES ('odd', X'C3')");
+        order << "odd";
+        // A second client under a code, from a file older than unique codes: the first counts.
+        f.exec(DbFile::Main, "DROP INDEX idx_IDE_Code_unique");
+        f.exec(DbFile::Main, "INSERT INTO IDE (Code, LName) VALUES ('3', 'Second')");
+    }
     // More clients than one read takes.
     f.exec(DbFile::Main, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2100) "
-                         "INSERT INTO IDE (Code, FName) SELECT 'p' || i, 'F' || i FROM n");
+                         "INSERT INTO \"IDE\" (\"Code\", \"FName\") SELECT 'p' || i, 'F' || i FROM n");
     for (int i = 1; i <= 2100; ++i) order << QString("p%1").arg(i);
 
     QStringList codes;
@@ -819,13 +827,12 @@ void TestClients::storedClientsAreTheirLookups() {
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QCOMPARE(codes, order);
     // The odd values came through the driver's conversion, not as raw bytes.
-    QCOMPARE(clients.find("odd")->age, QString("45"));
+    if (!onServerBackend()) QCOMPARE(clients.find("odd")->age, QString("45"));
     // The callback stops the reading.
     int calls = 0;
     QVERIFY(clients.forEachStored([&](const StoredClient&) { return ++calls < 3; }).ok);
     QCOMPARE(calls, 3);
 }
-
 
 void TestClients::saveOnlyWhatWasRead_data() {
     QTest::addColumn<QStringList>("elsewhere"); // "item=value" written by another program after the read
