@@ -42,27 +42,12 @@ void ScoreSheet::clear() {
     invalidNoticeVisible = false;
 }
 
-namespace {
-
-// Whole numbers that a held number can stand for.
-bool holdable(double value) {
-    return std::trunc(value) == value && std::fabs(value) <= std::numeric_limits<std::int32_t>::max();
+void ScoreSheet::setNumberText(Field f, double value) {
+    fields_[static_cast<std::size_t>(f)] = numberText(value);
 }
 
-} // namespace
-
-void ScoreSheet::setNumber(Field f, double value) {
-    if (holdable(value))
-        fields_.hold(static_cast<std::size_t>(f), static_cast<std::int32_t>(value), TextForm::Whole);
-    else
-        fields_[static_cast<std::size_t>(f)] = numberText(value);
-}
-
-void ScoreSheet::setBlankNumber(Field f, double value) {
-    if (holdable(value))
-        fields_.hold(static_cast<std::size_t>(f), static_cast<std::int32_t>(value), TextForm::BlankWhole);
-    else
-        fields_[static_cast<std::size_t>(f)] = blankNumberText(value);
+void ScoreSheet::setBlankNumberText(Field f, double value) {
+    fields_[static_cast<std::size_t>(f)] = blankNumberText(value);
 }
 
 void formatHeldNumber(std::string& text, TextForm form, std::int32_t number) {

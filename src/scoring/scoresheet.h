@@ -18,12 +18,13 @@ namespace zemtal {
     F(MV, "MV")                                                                                                                    \
     F(MY, "MY")                                                                                                                    \
     F(MZ, "MZ")                                                                                                                    \
-    F(M1, "M1") F(M2, "M2") F(M3, "M3") F(M4, "M4") F(M5, "M5") F(M6A, "M6A") F(M6B, "M6B") F(M7, "M7") F(                         \
-        M8A, "M8A") F(M8B, "M8B") F(MS, "MS") F(MC, "MC") F(MP, "MP") F(MA, "MA") F(MH, "MH") F(MN, "MN")                          \
-        F(MD, "MD") F(MB, "MB") F(MT, "MT") F(MSS, "MSS") F(MCC, "MCC") F(MPP, "MPP") F(BRY, "BRY") F(                             \
-            BRZ, "BRZ") F(BR1, "BR1") F(BR2, "BR2") F(BR3, "BR3") F(BR4, "BR4") F(BR5, "BR5")                                      \
-            F(BR6A, "BR6A") F(BR6B, "BR6B") F(BR7, "BR7") F(BR8A, "BR8A") F(BR8B, "BR8B") F(BRs, "BRs") F(                         \
-                BRc, "BRc") F(BRp, "BRp") F(BRa, "BRa") F(BRh, "BRh") F(brn, "brn") F(BRd, "BRd") F(BRb, "BRb")                    \
+    F(M1, "M1")                                                                                                                    \
+    F(M2, "M2") F(M3, "M3") F(M4, "M4") F(M5, "M5") F(M6A, "M6A") F(M6B, "M6B") F(M7, "M7") F(M8A, "M8A") F(                       \
+        M8B, "M8B") F(MS, "MS") F(MC, "MC") F(MP, "MP") F(MA, "MA") F(MH, "MH") F(MN, "MN") F(MD, "MD")                            \
+        F(MB, "MB") F(MT, "MT") F(MSS, "MSS") F(MCC, "MCC") F(MPP, "MPP") F(BRY, "BRY") F(BRZ, "BRZ") F(                           \
+            BR1, "BR1") F(BR2, "BR2") F(BR3, "BR3") F(BR4, "BR4") F(BR5, "BR5") F(BR6A, "BR6A")                                    \
+            F(BR6B, "BR6B") F(BR7, "BR7") F(BR8A, "BR8A") F(BR8B, "BR8B") F(BRs, "BRs") F(BRc, "BRc") F(                           \
+                BRp, "BRp") F(BRa, "BRa") F(BRh, "BRh") F(brn, "brn") F(BRd, "BRd") F(BRb, "BRb")                                  \
                 F(BRt, "BRt") F(BRss, "BRss") F(BRcc, "BRcc") F(BRpp, "BRpp") F(Txtx, "Txtx") F(TxtBRx, "TxtBRx") F(AF1, "AF1") F( \
                     AF2, "AF2") F(AF3, "AF3")                                                                                      \
                     F(AF4, "AF4") F(                                                                                               \
@@ -181,7 +182,11 @@ public:
     static constexpr std::size_t size() { return N; }
 
     // The entry read by the leading-number rule, without formatting a waiting number.
-    double number(std::size_t i) const;
+    double number(std::size_t i) const {
+        if (forms_[i] == TextForm::Whole || forms_[i] == TextForm::BlankWhole) return numbers_[i];
+        if (forms_[i] == TextForm::Empty) return 0.0;
+        return textNumber(i);
+    }
     // Holds a whole number to be shown in the given form (Whole, BlankWhole or Tenths).
     void hold(std::size_t i, std::int32_t number, TextForm form) {
         numbers_[i] = number;
@@ -196,6 +201,7 @@ public:
     }
 
 private:
+    double textNumber(std::size_t i) const;
     void settle(std::size_t i) const {
         if (forms_[i] == TextForm::Text) return;
         formatHeldNumber(texts_[i], forms_[i], numbers_[i]);
@@ -215,9 +221,13 @@ public:
     // The field read by the leading-number rule (empty or non-numeric reads 0).
     double number(Field f) const { return fields_.number(static_cast<std::size_t>(f)); }
     // Writes a number as plain decimal text (as numberText does).
-    void setNumber(Field f, double value);
+    void setNumber(Field f, double value) {
+        if (!hold(f, value, TextForm::Whole)) setNumberText(f, value);
+    }
     // Writes a number with a blank before a non-negative one (as blankNumberText does).
-    void setBlankNumber(Field f, double value);
+    void setBlankNumber(Field f, double value) {
+        if (!hold(f, value, TextForm::BlankWhole)) setBlankNumberText(f, value);
+    }
     void setWhole(Field f, int value) { fields_.hold(static_cast<std::size_t>(f), value, TextForm::Whole); }
     // Field `to` takes the text of field `from`.
     void copyField(Field to, Field from) {
@@ -245,6 +255,17 @@ public:
     bool invalidNoticeVisible = false;
 
 private:
+    // Holds a whole number of the 32-bit range; false for any other value.
+    bool hold(Field f, double value, TextForm form) {
+        if (!(value >= -2147483647.0 && value <= 2147483647.0)) return false;
+        const auto whole = static_cast<std::int32_t>(value);
+        if (whole != value) return false;
+        fields_.hold(static_cast<std::size_t>(f), whole, form);
+        return true;
+    }
+    void setNumberText(Field f, double value);
+    void setBlankNumberText(Field f, double value);
+
     TextCells<kFieldCount> fields_;
     std::array<std::string, 175> answers_;
 };
@@ -267,16 +288,8 @@ long long roundTenths(long long tenths);
 double numberIn(const ScoreSheet& sheet, Field field);
 
 template <std::size_t N>
-double TextCells<N>::number(std::size_t i) const {
-    switch (forms_[i]) {
-    case TextForm::Empty:
-        return 0.0;
-    case TextForm::Whole:
-    case TextForm::BlankWhole:
-        return numbers_[i];
-    default:
-        return leadingNumber((*this)[i]);
-    }
+double TextCells<N>::textNumber(std::size_t i) const {
+    return leadingNumber((*this)[i]);
 }
 
 } // namespace zemtal
