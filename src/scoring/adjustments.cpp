@@ -87,15 +87,19 @@ void ApplyDenialComplaintAdjustment(ScoreSheet& sheet) {
     constexpr std::array<Field, 10> kPersonality = {Field::BR1,  Field::BR2,  Field::BR3,  Field::BR4,
                                                     Field::BR5,  Field::BR6A, Field::BR6B, Field::BR7,
                                                     Field::BR8A, Field::BR8B};
-    std::array<std::pair<double, int>, 10> ranked;
-    for (int i = 0; i < 10; ++i) ranked[i] = {sheet.number(kPersonality[i]), i};
-    // Insertion sort: stable, and for ten values faster than a general sort.
-    for (std::size_t i = 1; i < ranked.size(); ++i)
-        for (std::size_t j = i; j > 0 && ranked[j].first < ranked[j - 1].first; --j)
-            std::swap(ranked[j], ranked[j - 1]);
-    for (int i = 0; i < 10; ++i) sheet.copyField(rankField(i), kPersonality[ranked[i].second]);
-    const double top = ranked[9].first;
-    const double second = ranked[8].first;
+    std::array<double, 10> value;
+    for (int i = 0; i < 10; ++i) value[i] = sheet.number(kPersonality[i]);
+    // Stable ranks without branches: a value's place is the count of smaller values plus
+    // the count of equal values before it.
+    std::array<int, 10> order;
+    for (int i = 0; i < 10; ++i) {
+        int place = 0;
+        for (int j = 0; j < 10; ++j) place += (value[j] < value[i]) | ((j < i) & (value[j] == value[i]));
+        order[place] = i;
+    }
+    for (int i = 0; i < 10; ++i) sheet.copyField(rankField(i), kPersonality[order[i]]);
+    const double top = value[order[9]];
+    const double second = value[order[8]];
     bool corrected = false; // TxtNone: "1" when a correction applied, else "2"
 
     const double br4 = sheet.number(Field::BR4), br5 = sheet.number(Field::BR5),
