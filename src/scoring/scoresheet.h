@@ -3,7 +3,6 @@
 // scoring chain, all as text, each field under the name the windows, the database and the
 // reports use. An empty text means "not computed yet" and reads as 0.
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,14 +16,12 @@ namespace zemtal {
 #define ZEMTAL_SHEET_FIELDS(F)                                                                                                     \
     F(MV, "MV")                                                                                                                    \
     F(MY, "MY")                                                                                                                    \
-    F(MZ, "MZ")                                                                                                                    \
-    F(M1, "M1")                                                                                                                    \
-    F(M2, "M2") F(M3, "M3") F(M4, "M4") F(M5, "M5") F(M6A, "M6A") F(M6B, "M6B") F(M7, "M7") F(M8A, "M8A") F(                       \
-        M8B, "M8B") F(MS, "MS") F(MC, "MC") F(MP, "MP") F(MA, "MA") F(MH, "MH") F(MN, "MN") F(MD, "MD")                            \
-        F(MB, "MB") F(MT, "MT") F(MSS, "MSS") F(MCC, "MCC") F(MPP, "MPP") F(BRY, "BRY") F(BRZ, "BRZ") F(                           \
-            BR1, "BR1") F(BR2, "BR2") F(BR3, "BR3") F(BR4, "BR4") F(BR5, "BR5") F(BR6A, "BR6A")                                    \
-            F(BR6B, "BR6B") F(BR7, "BR7") F(BR8A, "BR8A") F(BR8B, "BR8B") F(BRs, "BRs") F(BRc, "BRc") F(                           \
-                BRp, "BRp") F(BRa, "BRa") F(BRh, "BRh") F(brn, "brn") F(BRd, "BRd") F(BRb, "BRb")                                  \
+    F(MZ, "MZ") F(M1, "M1") F(M2, "M2") F(M3, "M3") F(M4, "M4") F(M5, "M5") F(M6A, "M6A") F(M6B, "M6B") F(                         \
+        M7, "M7") F(M8A, "M8A") F(M8B, "M8B") F(MS, "MS") F(MC, "MC") F(MP, "MP") F(MA, "MA") F(MH, "MH")                          \
+        F(MN, "MN") F(MD, "MD") F(MB, "MB") F(MT, "MT") F(MSS, "MSS") F(MCC, "MCC") F(MPP, "MPP") F(                               \
+            BRY, "BRY") F(BRZ, "BRZ") F(BR1, "BR1") F(BR2, "BR2") F(BR3, "BR3") F(BR4, "BR4") F(BR5, "BR5")                        \
+            F(BR6A, "BR6A") F(BR6B, "BR6B") F(BR7, "BR7") F(BR8A, "BR8A") F(BR8B, "BR8B") F(BRs, "BRs") F(                         \
+                BRc, "BRc") F(BRp, "BRp") F(BRa, "BRa") F(BRh, "BRh") F(brn, "brn") F(BRd, "BRd") F(BRb, "BRb")                    \
                 F(BRt, "BRt") F(BRss, "BRss") F(BRcc, "BRcc") F(BRpp, "BRpp") F(Txtx, "Txtx") F(TxtBRx, "TxtBRx") F(AF1, "AF1") F( \
                     AF2, "AF2") F(AF3, "AF3")                                                                                      \
                     F(AF4, "AF4") F(                                                                                               \
