@@ -1,6 +1,7 @@
-// One client through the whole quick-scoring chain on the demo inventory: nanoseconds per
-// client (wall and CPU time), on one reused score sheet as batch scoring uses it, and on
-// a fresh sheet per client with the messages kept, as score --jsonl does.
+// One client through the whole quick-scoring chain on the demo inventory: microseconds per
+// client (wall and CPU time), on one reused score sheet as batch scoring uses it (the
+// fields of an output row read back), and on a fresh sheet per client with the messages
+// kept, as score --jsonl does.
 // Usage: bench_chain [INVENTORY_DIR] [ITERATIONS]
 #include <time.h>
 
@@ -84,7 +85,10 @@ int main(int argc, char** argv) {
     auto reused = [&](long i) {
         load(sheet, clients[static_cast<std::size_t>(i % kClients)]);
         quickScore(sheet, inv, sink);
-        checksum += static_cast<long>(sheet[Field::BRNN24].size());
+        // What a batch output row reads: X, its BR, Lblbi and the final row.
+        checksum += static_cast<long>(sheet[Field::Txtx].size() + sheet[Field::TxtBRx].size() +
+                                      sheet.unanswered.size());
+        for (int k = 0; k < kWorksheetScales; ++k) checksum += static_cast<long>(sheet[finalField(k)].size());
     };
     auto fresh = [&](long i) {
         ScoreSheet s;
@@ -98,10 +102,14 @@ int main(int argc, char** argv) {
     const Timing b = measure(iterations / 2, fresh);
 
     std::printf("quick scoring, whole chain, demo inventory (%s)\n", dir.c_str());
-    std::printf("  %-52s %9s %9s\n", "", "wall ns", "cpu ns");
-    std::printf("  %-52s %9.0f %9.0f\n", "one sheet reused, answers loaded, no messages kept", a.wallNs,
-                a.cpuNs);
-    std::printf("  %-52s %9.0f %9.0f\n", "fresh sheet per client, messages kept", b.wallNs, b.cpuNs);
-    std::printf("  goal: under 5000 ns per client   [%ld clients; checksum %ld]\n", iterations, checksum);
+    std::printf("  %-52s %9s %9s\n", "", "wall us", "cpu us");
+    std::printf("  %-52s %9.3f %9.3f\n", "one sheet reused, answers loaded, no messages kept", a.wallNs / 1e3,
+                a.cpuNs / 1e3);
+    std::printf("  %-52s %9.3f %9.3f\n", "fresh sheet per client, messages kept", b.wallNs / 1e3,
+                b.cpuNs / 1e3);
+    constexpr double kGoalUs = 1.5;
+    std::printf("  goal: at most %.1f us per client on the reused sheet: %.3f us, %.2fx the goal\n", kGoalUs,
+                a.cpuNs / 1e3, a.cpuNs / 1e3 / kGoalUs);
+    std::printf("  [%ld clients; checksum %ld]\n", iterations, checksum);
     return 0;
 }

@@ -19,23 +19,23 @@ int statusIndex(const std::string& status) {
 }
 enum Status { NotInpatient = 0, LessThanWeek = 1, OneToFourWeeks = 2, MoreThanFourWeeks = 3 };
 
-std::string atLeastZero(double v) {
-    return numberText(v < 0 ? 0.0 : v);
+double atLeastZero(double v) {
+    return v < 0 ? 0.0 : v;
 }
 
 } // namespace
 
 void ApplyAnxietyDysthymiaAdjustment(ScoreSheet& sheet) {
-    const double d = numberIn(sheet, Field::AFD);
-    const double a = numberIn(sheet, Field::AFA);
+    const double d = sheet.number(Field::AFD);
+    const double a = sheet.number(Field::AFA);
     if (d < 85) {
-        sheet[Field::DA2] = sheet[Field::AF2];
-        sheet[Field::DA8b] = sheet[Field::AF8B];
-        sheet[Field::DAC] = sheet[Field::AF12xC];
+        sheet.copyField(Field::DA2, Field::AF2);
+        sheet.copyField(Field::DA8b, Field::AF8B);
+        sheet.copyField(Field::DAC, Field::AF12xC);
         return;
     }
     const double excess = a < 85 ? d - 85 : (d - 85) + (a - 85);
-    sheet[Field::TxtDa1] = numberText(excess);
+    sheet.setNumber(Field::TxtDa1, excess);
 
     const int status = statusIndex(sheet.client.admition);
     if (status < 0) return; // an unknown status lowers nothing and writes nothing more
@@ -50,24 +50,24 @@ void ApplyAnxietyDysthymiaAdjustment(ScoreSheet& sheet) {
         const bool firstRule = status == NotInpatient || status == MoreThanFourWeeks;
         const double raw = excess * (firstRule ? 0.25 : 0.5);
         const double rawC = excess * (firstRule ? 0.5 : 0.75);
-        sheet[Field::TxtDa2] = numberText(raw);
-        sheet[Field::TxtDa0] = numberText(rawC);
+        sheet.setNumber(Field::TxtDa2, raw);
+        sheet.setNumber(Field::TxtDa0, rawC);
         share = roundHalfEven(raw);
         shareC = roundHalfEven(rawC);
-        sheet[Field::TxtDar] = blankNumberText(share);
-        sheet[Field::TxtDar2] = blankNumberText(shareC);
+        sheet.setBlankNumber(Field::TxtDar, share);
+        sheet.setBlankNumber(Field::TxtDar2, shareC);
         cap = 15;
         capC = firstRule ? 10 : 15;
     }
     const double lower = std::min<double>(share, cap);
     const double lowerC = std::min<double>(shareC, capC);
-    sheet[Field::DA2] = numberText(numberIn(sheet, Field::AF2) - lower);
-    sheet[Field::DA8b] = numberText(numberIn(sheet, Field::AF8B) - lower);
-    sheet[Field::DAC] = numberText(numberIn(sheet, Field::AF12xC) - lowerC);
+    sheet.setNumber(Field::DA2, sheet.number(Field::AF2) - lower);
+    sheet.setNumber(Field::DA8b, sheet.number(Field::AF8B) - lower);
+    sheet.setNumber(Field::DAC, sheet.number(Field::AF12xC) - lowerC);
 }
 
 void ApplyDesirabilityDebasementAdjustment(ScoreSheet& sheet) {
-    const double difference = numberIn(sheet, Field::BRY) - numberIn(sheet, Field::BRZ);
+    const double difference = sheet.number(Field::BRY) - sheet.number(Field::BRZ);
     // (Y - Z) / 10 rounded, ties to even; exact for whole numbers.
     double d;
     if (std::trunc(difference) == difference && std::fabs(difference) < 1e15) {
@@ -75,11 +75,11 @@ void ApplyDesirabilityDebasementAdjustment(ScoreSheet& sheet) {
     } else {
         d = roundHalfEven(difference / 10);
     }
-    sheet[Field::DDS] = atLeastZero(numberIn(sheet, Field::AF12xS) + d);
-    sheet[Field::DDC] = atLeastZero(numberIn(sheet, Field::DAC) + d);
-    sheet[Field::DDA] = atLeastZero(numberIn(sheet, Field::AFA) + d);
-    sheet[Field::DDH] = atLeastZero(numberIn(sheet, Field::AFH) + d);
-    sheet[Field::DDD] = atLeastZero(numberIn(sheet, Field::AFD) + d);
+    sheet.setNumber(Field::DDS, atLeastZero(sheet.number(Field::AF12xS) + d));
+    sheet.setNumber(Field::DDC, atLeastZero(sheet.number(Field::DAC) + d));
+    sheet.setNumber(Field::DDA, atLeastZero(sheet.number(Field::AFA) + d));
+    sheet.setNumber(Field::DDH, atLeastZero(sheet.number(Field::AFH) + d));
+    sheet.setNumber(Field::DDD, atLeastZero(sheet.number(Field::AFD) + d));
 }
 
 void ApplyDenialComplaintAdjustment(ScoreSheet& sheet) {
@@ -87,19 +87,23 @@ void ApplyDenialComplaintAdjustment(ScoreSheet& sheet) {
     constexpr std::array<Field, 10> kPersonality = {Field::BR1,  Field::BR2,  Field::BR3,  Field::BR4,
                                                     Field::BR5,  Field::BR6A, Field::BR6B, Field::BR7,
                                                     Field::BR8A, Field::BR8B};
-    std::array<std::pair<double, int>, 10> ranked;
-    for (int i = 0; i < 10; ++i) ranked[i] = {numberIn(sheet, kPersonality[i]), i};
-    // Insertion sort: stable, and for ten values faster than a general sort.
-    for (std::size_t i = 1; i < ranked.size(); ++i)
-        for (std::size_t j = i; j > 0 && ranked[j].first < ranked[j - 1].first; --j)
-            std::swap(ranked[j], ranked[j - 1]);
-    for (int i = 0; i < 10; ++i) sheet[rankField(i)] = sheet[kPersonality[ranked[i].second]];
-    const double top = ranked[9].first;
-    const double second = ranked[8].first;
-    sheet[Field::TxtNone] = "2";
+    std::array<double, 10> value;
+    for (int i = 0; i < 10; ++i) value[i] = sheet.number(kPersonality[i]);
+    // Stable ranks without branches: a value's place is the count of smaller values plus
+    // the count of equal values before it.
+    std::array<int, 10> order;
+    for (int i = 0; i < 10; ++i) {
+        int place = 0;
+        for (int j = 0; j < 10; ++j) place += (value[j] < value[i]) | ((j < i) & (value[j] == value[i]));
+        order[place] = i;
+    }
+    for (int i = 0; i < 10; ++i) sheet.copyField(rankField(i), kPersonality[order[i]]);
+    const double top = value[order[9]];
+    const double second = value[order[8]];
+    bool corrected = false; // TxtNone: "1" when a correction applied, else "2"
 
-    const double br4 = numberIn(sheet, Field::BR4), br5 = numberIn(sheet, Field::BR5),
-                 br7 = numberIn(sheet, Field::BR7), br8b = numberIn(sheet, Field::BR8B);
+    const double br4 = sheet.number(Field::BR4), br5 = sheet.number(Field::BR5),
+                 br7 = sheet.number(Field::BR7), br8b = sheet.number(Field::BR8B);
 
     struct Row {
         Field input, part1, part2;
@@ -115,20 +119,21 @@ void ApplyDenialComplaintAdjustment(ScoreSheet& sheet) {
     }};
 
     if (br4 == top || br5 == top || br7 == top || br7 == second) {
-        for (const Row& row : kRows) sheet[row.part1] = numberText(numberIn(sheet, row.input) + row.denial);
-        for (const Row& row : kRows) sheet[row.part2] = sheet[row.part1];
-        sheet[Field::TxtNone] = "1";
+        for (const Row& row : kRows) sheet.setNumber(row.part1, sheet.number(row.input) + row.denial);
+        for (const Row& row : kRows) sheet.copyField(row.part2, row.part1);
+        corrected = true;
     }
     if (br8b == top || br7 == top || br7 == second) {
         // The complaint correction discards any denial addition.
-        for (const Row& row : kRows) sheet[row.part1] = sheet[row.input];
+        for (const Row& row : kRows) sheet.copyField(row.part1, row.input);
         for (const Row& row : kRows)
-            sheet[row.part2] = atLeastZero(numberIn(sheet, row.part1) - row.complaint);
-        sheet[Field::TxtNone] = "1";
+            sheet.setNumber(row.part2, atLeastZero(sheet.number(row.part1) - row.complaint));
+        corrected = true;
     }
-    if (sheet[Field::TxtNone] == "2") {
-        for (const Row& row : kRows) sheet[row.part1] = sheet[row.input];
-        for (const Row& row : kRows) sheet[row.part2] = sheet[row.part1];
+    sheet.setWhole(Field::TxtNone, corrected ? 1 : 2);
+    if (!corrected) {
+        for (const Row& row : kRows) sheet.copyField(row.part1, row.input);
+        for (const Row& row : kRows) sheet.copyField(row.part2, row.part1);
     }
 
     // The final row up to T: the last stage each scale reaches.
@@ -137,7 +142,7 @@ void ApplyDenialComplaintAdjustment(ScoreSheet& sheet) {
         Field::AF6A, Field::AF6B, Field::AF7, Field::AF8A, Field::DA8b, Field::DC2S, Field::DC2C, Field::DC2P,
         Field::DC2A, Field::DC2H, Field::AFN, Field::DC2D, Field::AFB,  Field::AFT,
     };
-    for (int i = 0; i < 22; ++i) sheet[finalField(i)] = sheet[kFinalSource[i]];
+    for (int i = 0; i < 22; ++i) sheet.copyField(finalField(i), kFinalSource[i]);
 }
 
 void ApplyInpatientAdjustment(ScoreSheet& sheet) {
@@ -155,8 +160,8 @@ void ApplyInpatientAdjustment(ScoreSheet& sheet) {
     constexpr std::array<std::pair<Field, Field>, 3> kRows = {
         {{Field::AF12xSS, Field::AISS}, {Field::AF12xCC, Field::AICC}, {Field::AF12xPP, Field::AIPP}}};
     for (int i = 0; i < 3; ++i) {
-        sheet[kRows[i].second] = numberText(numberIn(sheet, kRows[i].first) + amount[i]);
-        sheet[finalField(22 + i)] = sheet[kRows[i].second];
+        sheet.setNumber(kRows[i].second, sheet.number(kRows[i].first) + amount[i]);
+        sheet.copyField(finalField(22 + i), kRows[i].second);
     }
 }
 

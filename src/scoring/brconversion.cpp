@@ -1,6 +1,7 @@
 // Base-rate conversion, the disclosure score and its corrections.
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -12,15 +13,6 @@ namespace {
 
 bool integral(double v) {
     return std::trunc(v) == v && std::fabs(v) < 1e15;
-}
-
-// A number of tenths as plain decimal text: 105 -> "10.5", 150 -> "15", -5 -> "-0.5".
-std::string tenthsText(long long tenths) {
-    const long long whole = tenths / 10;
-    const long long tenth = std::llabs(tenths % 10);
-    std::string text = (tenths < 0 && whole == 0) ? "-0" : std::to_string(whole);
-    if (tenth != 0) text += "." + std::to_string(tenth);
-    return text;
 }
 
 // Correction amounts by X: each band runs up to and including its upper bound.
@@ -74,7 +66,10 @@ Verdict verdictOfValue(double x) {
 
 // A corrected BR: the text is copied when the amount is 0, else BR + amount as a number.
 void correct(ScoreSheet& sheet, Field from, Field to, int amount) {
-    sheet[to] = amount == 0 ? sheet[from] : numberText(numberIn(sheet, from) + amount);
+    if (amount == 0)
+        sheet.copyField(to, from);
+    else
+        sheet.setNumber(to, sheet.number(from) + amount);
 }
 
 constexpr std::array<std::pair<Field, Field>, 16> kFullScales = {{
@@ -133,13 +128,15 @@ void ConvertBR(ScoreSheet& sheet, const Inventory& inventory, MessageSink& sink)
     } else if (sexText == kSexFemale) {
         sex = Sex::Female;
     } else {
-        if (sexText.empty()) sink.show({MessageKind::AutoNotice, kMessageTitle, text::kSexMissing});
+        if (sexText.empty() && sink.wantsMessages())
+            sink.show({MessageKind::AutoNotice, kMessageTitle, text::kSexMissing});
         return;
     }
     const PreparedInventory* prepared = inventory.prepared.get();
+    const bool tell = sink.wantsMessages();
     for (int pos = 1; pos < kWorksheetScales; ++pos) {
         const BrTable& table = inventory.table(sex, pos);
-        const double raw = numberIn(sheet, rawField(pos));
+        const double raw = sheet.number(rawField(pos));
         TableOutcome out;
         const auto* cells = prepared ? &prepared->cells[static_cast<int>(sex)][pos] : nullptr;
         if (cells && raw >= 0 && raw < static_cast<double>(cells->size()) && std::trunc(raw) == raw) {
@@ -152,9 +149,10 @@ void ConvertBR(ScoreSheet& sheet, const Inventory& inventory, MessageSink& sink)
         } else {
             out = applyTable(table, raw);
         }
-        if (out.floorNotice) sink.show({MessageKind::AutoNotice, kMessageTitle, *out.floorNotice});
-        if (out.ceilingNotice) sink.show({MessageKind::AutoNotice, kMessageTitle, *out.ceilingNotice});
-        if (out.applied) sheet[brField(pos)] = std::to_string(out.br);
+        if (tell && out.floorNotice) sink.show({MessageKind::AutoNotice, kMessageTitle, *out.floorNotice});
+        if (tell && out.ceilingNotice)
+            sink.show({MessageKind::AutoNotice, kMessageTitle, *out.ceilingNotice});
+        if (out.applied) sheet.setWhole(brField(pos), out.br);
     }
 }
 
@@ -170,67 +168,68 @@ int DisclosureBR(const Inventory& inventory, long x) {
 namespace {
 
 // The disclosure worksheet (V, three group sums, three weighted sums, unrounded total, X)
-// and X, from the raw scores on the sheet.
-struct DisclosureWork {
-    std::array<std::string, 9> panel;
-    long long x = 0;
-};
-
-DisclosureWork disclosureWork(const ScoreSheet& sheet) {
-    DisclosureWork work;
-    const double v = numberIn(sheet, Field::MV);
-    const double g1 = numberIn(sheet, Field::M4) + numberIn(sheet, Field::M8A);
-    const double g2 = numberIn(sheet, Field::M1) + numberIn(sheet, Field::M2) + numberIn(sheet, Field::M3) +
-                      numberIn(sheet, Field::M8B);
-    const double g3 = numberIn(sheet, Field::M5) + numberIn(sheet, Field::M6A) + numberIn(sheet, Field::M6B) +
-                      numberIn(sheet, Field::M7);
-    long long& x = work.x;
-    auto& panel = work.panel;
-    panel[0] = numberText(v);
-    panel[1] = numberText(g1);
-    panel[2] = numberText(g2);
-    panel[3] = numberText(g3);
+// from the raw scores on the sheet, into `panel`; returns X.
+long long disclosureWork(const ScoreSheet& sheet, TextCells<9>& panel) {
+    const double v = sheet.number(Field::MV);
+    const double g1 = sheet.number(Field::M4) + sheet.number(Field::M8A);
+    const double g2 = sheet.number(Field::M1) + sheet.number(Field::M2) + sheet.number(Field::M3) +
+                      sheet.number(Field::M8B);
+    const double g3 = sheet.number(Field::M5) + sheet.number(Field::M6A) + sheet.number(Field::M6B) +
+                      sheet.number(Field::M7);
     if (integral(v) && integral(g1) && integral(g2) && integral(g3)) {
         // Exact in tenths: 1.5 and 1.6 are not exact in binary floating point.
         const auto tv = static_cast<long long>(v), t1 = static_cast<long long>(g1),
                    t2 = static_cast<long long>(g2), t3 = static_cast<long long>(g3);
         const long long total = 10 * tv + 15 * t1 + 16 * t2 + 10 * t3;
-        panel[4] = tenthsText(15 * t1);
-        panel[5] = tenthsText(16 * t2);
-        panel[6] = numberText(g3);
-        panel[7] = tenthsText(total);
-        x = roundTenths(total);
-    } else {
-        // Only a hand-edited raw score with decimals gets here.
-        const double total = v + 1.5 * g1 + 1.6 * g2 + g3;
-        panel[4] = numberText(1.5 * g1);
-        panel[5] = numberText(1.6 * g2);
-        panel[6] = numberText(g3);
-        panel[7] = numberText(total);
-        x = static_cast<long long>(roundHalfEven(total));
+        const long long x = roundTenths(total);
+        auto put = [&panel](std::size_t i, long long n, TextForm form) {
+            if (n >= INT32_MIN && n <= INT32_MAX)
+                panel.hold(i, static_cast<std::int32_t>(n), form);
+            else
+                panel[i] = form == TextForm::Tenths ? tenthsText(n) : std::to_string(n);
+        };
+        put(0, tv, TextForm::Whole);
+        put(1, t1, TextForm::Whole);
+        put(2, t2, TextForm::Whole);
+        put(3, t3, TextForm::Whole);
+        put(4, 15 * t1, TextForm::Tenths);
+        put(5, 16 * t2, TextForm::Tenths);
+        put(6, t3, TextForm::Whole);
+        put(7, total, TextForm::Tenths);
+        put(8, x, TextForm::Whole);
+        return x;
     }
+    // Only a hand-edited raw score with decimals gets here.
+    panel[0] = numberText(v);
+    panel[1] = numberText(g1);
+    panel[2] = numberText(g2);
+    panel[3] = numberText(g3);
+    const double total = v + 1.5 * g1 + 1.6 * g2 + g3;
+    panel[4] = numberText(1.5 * g1);
+    panel[5] = numberText(1.6 * g2);
+    panel[6] = numberText(g3);
+    panel[7] = numberText(total);
+    const auto x = static_cast<long long>(roundHalfEven(total));
     panel[8] = numberText(static_cast<double>(x));
-    return work;
+    return x;
 }
 
 } // namespace
 
 void ComputeDisclosure(ScoreSheet& sheet, const Inventory& inventory) {
-    const DisclosureWork work = disclosureWork(sheet);
-    const long long x = work.x;
-    sheet.disclosurePanel = work.panel;
-    sheet[Field::Txtx] = "0";
-    sheet[Field::Txtx] = blankNumberText(static_cast<double>(x));
-    sheet[Field::TxtBRx] = std::to_string(DisclosureBR(inventory, static_cast<long>(x)));
+    const long long x = disclosureWork(sheet, sheet.disclosurePanel);
+    sheet.setBlankNumber(Field::Txtx, static_cast<double>(x));
+    sheet.setWhole(Field::TxtBRx, DisclosureBR(inventory, static_cast<long>(x)));
 }
 
 Verdict ApplyDisclosureAdjustment(ScoreSheet& sheet, MessageSink& sink) {
-    const double x = numberIn(sheet, Field::Txtx);
+    const double x = sheet.number(Field::Txtx);
     const Verdict verdict = verdictOfValue(x);
     if (verdict != Verdict::Valid) {
         const bool low = verdict == Verdict::InvalidLow;
-        sink.show({MessageKind::Information, low ? text::kInvalidLowTitle : text::kInvalidHighTitle,
-                   text::kReportInvalid});
+        if (sink.wantsMessages())
+            sink.show({MessageKind::Information, low ? text::kInvalidLowTitle : text::kInvalidHighTitle,
+                       text::kReportInvalid});
         sheet.invalidNotice = low ? text::kInvalidLowNotice : text::kInvalidHighNotice;
         sheet.invalidNoticeVisible = true;
         return verdict; // the sixteen fields keep what they held
@@ -241,10 +240,10 @@ Verdict ApplyDisclosureAdjustment(ScoreSheet& sheet, MessageSink& sink) {
 }
 
 void ApplyHalfDisclosureAdjustment(ScoreSheet& sheet, MessageSink& sink) {
-    const double x = numberIn(sheet, Field::Txtx);
+    const double x = sheet.number(Field::Txtx);
     if (verdictOfValue(x) != Verdict::Valid) {
-        sink.show({MessageKind::Plain, kAppTitle, text::kReportInvalid});
-        for (const auto& [from, to] : kHalfScales) sheet[to] = "0";
+        if (sink.wantsMessages()) sink.show({MessageKind::Plain, kAppTitle, text::kReportInvalid});
+        for (const auto& [from, to] : kHalfScales) sheet.setWhole(to, 0);
         return;
     }
     const int amount = correctionAmount(kHalfCorrection, x);
@@ -254,7 +253,8 @@ void ApplyHalfDisclosureAdjustment(ScoreSheet& sheet, MessageSink& sink) {
 DisplayCells computeDisplayCells(const ScoreSheet& sheet) {
     // The same sums as the disclosure worksheet, recomputed from the raw scores on
     // request; nothing else reads them.
-    const auto p = disclosureWork(sheet).panel;
+    TextCells<9> p;
+    disclosureWork(sheet, p);
     return DisplayCells{p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]};
 }
 

@@ -7,22 +7,19 @@ namespace zemtal {
 
 bool RequireInpatientStatus(const ScoreSheet& sheet, MessageSink& sink) {
     if (!sheet.client.admition.empty()) return true;
-    sink.show({MessageKind::Warning, kMessageTitle, text::kInpatientMissing});
+    if (sink.wantsMessages()) sink.show({MessageKind::Warning, kMessageTitle, text::kInpatientMissing});
     return false;
 }
 
 void ReportUnanswered(ScoreSheet& sheet, MessageSink& sink) {
-    std::string list;
     int count = 0;
-    for (int n = 1; n <= kItems; ++n) {
-        if (!sheet.answer(n).empty()) continue;
-        list += " " + std::to_string(n) + "  ";
-        ++count;
-    }
-    if (!list.empty())
-        sink.show(
-            {MessageKind::Warning, kMessageTitle, std::string(text::kUnansweredHead) + "\r\n\r\n" + list});
+    for (int n = 1; n <= kItems; ++n) count += sheet.answer(n).empty();
     sheet.unanswered = std::to_string(count);
+    if (count == 0 || !sink.wantsMessages()) return;
+    std::string list;
+    for (int n = 1; n <= kItems; ++n)
+        if (sheet.answer(n).empty()) list += " " + std::to_string(n) + "  ";
+    sink.show({MessageKind::Warning, kMessageTitle, std::string(text::kUnansweredHead) + "\r\n\r\n" + list});
 }
 
 QuickScoreResult quickScore(ScoreSheet& sheet, const Inventory& inventory, MessageSink& sink) {

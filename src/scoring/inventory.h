@@ -50,9 +50,14 @@ enum class Sex { Male = 0, Female = 1 };
 // changes the key or the tables of a prepared inventory prepares it again (or resets
 // `prepared`): scoring trusts these tables as they are.
 struct PreparedInventory {
-    // What answer code c of item n adds to each worksheet scale: weights[n][c][pos], with
-    // c = 1 for "1", 2 for "2", 0 for anything else (adds nothing).
-    std::vector<std::array<std::array<std::uint16_t, 32>, 3>> weights;
+    // What one answer adds to each worksheet scale, one lane per scale (lanes 25..31 stay 0),
+    // aligned so that a row is added as a whole.
+    struct alignas(64) WeightRow {
+        std::array<std::uint16_t, 32> lanes;
+    };
+    // weights[n][c]: the row of item n for answer code c = 1 for "1", 2 for "2", 0 for
+    // anything else (adds nothing).
+    std::vector<std::array<WeightRow, 3>> weights;
     // The outcome of a BR table for each whole raw score 0 .. size - 1.
     struct Cell {
         std::int16_t br;      // below 0: nothing applies, the field keeps its text

@@ -30,6 +30,8 @@ public:
     virtual ~MessageSink() = default;
     // Returns once the user (or the box's own timer) has closed the message.
     virtual void show(const Message& message) = 0;
+    // False when every message is dropped unseen: the engine then builds none.
+    virtual bool wantsMessages() const { return true; }
 };
 
 // A sink that keeps every message in order; used by the CLI and by tests.
@@ -43,6 +45,7 @@ public:
 class NullSink : public MessageSink {
 public:
     void show(const Message&) override {}
+    bool wantsMessages() const override { return false; }
 };
 
 } // namespace zemtal

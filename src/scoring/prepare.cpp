@@ -22,7 +22,7 @@ void prepareInventory(Inventory& inventory) {
         if (entry.item < 1 || entry.item > kItems || entry.scale < 0 || entry.scale >= kWorksheetScales ||
             (entry.keyed != '1' && entry.keyed != '2'))
             return; // not a key the loader would accept: scoring searches it instead
-        std::uint16_t& slot = prepared->weights[entry.item][entry.keyed - '0'][entry.scale];
+        std::uint16_t& slot = prepared->weights[entry.item][entry.keyed - '0'].lanes[entry.scale];
         if (entry.weight < 0 || slot + entry.weight > std::numeric_limits<std::uint16_t>::max()) return;
         slot = static_cast<std::uint16_t>(slot + entry.weight);
     }

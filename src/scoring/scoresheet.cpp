@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace zemtal {
@@ -32,11 +34,43 @@ std::optional<Field> fieldByName(std::string_view name) {
 
 void ScoreSheet::clear() {
     auto emptyRange = [this](Field first, Field last) {
-        for (int i = static_cast<int>(first); i <= static_cast<int>(last); ++i) fields_[i].clear();
+        for (auto i = static_cast<std::size_t>(first); i <= static_cast<std::size_t>(last); ++i)
+            fields_.setEmpty(i);
     };
     emptyRange(Field::MV, Field::BRpp);    // raw scores and BR from table
     emptyRange(Field::AF1, Field::BRNN24); // the seven adjustment stages and the final row
     invalidNoticeVisible = false;
+}
+
+void ScoreSheet::setNumberText(Field f, double value) {
+    fields_[static_cast<std::size_t>(f)] = numberText(value);
+}
+
+void ScoreSheet::setBlankNumberText(Field f, double value) {
+    fields_[static_cast<std::size_t>(f)] = blankNumberText(value);
+}
+
+void formatHeldNumber(std::string& text, TextForm form, std::int32_t number) {
+    char buffer[16];
+    char* end = buffer;
+    switch (form) {
+    case TextForm::Text:
+        return;
+    case TextForm::Empty:
+        text.clear();
+        return;
+    case TextForm::Whole:
+        end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
+        break;
+    case TextForm::BlankWhole:
+        if (number >= 0) *end++ = ' ';
+        end = std::to_chars(end, buffer + sizeof buffer, number).ptr;
+        break;
+    case TextForm::Tenths:
+        text = tenthsText(number);
+        return;
+    }
+    text.assign(buffer, end);
 }
 
 double leadingNumber(std::string_view text) {
@@ -101,6 +135,14 @@ std::string blankNumberText(double value) {
     return value >= 0 ? " " + numberText(value) : numberText(value);
 }
 
+std::string tenthsText(long long tenths) {
+    const long long whole = tenths / 10;
+    const long long tenth = std::llabs(tenths % 10);
+    std::string text = (tenths < 0 && whole == 0) ? "-0" : std::to_string(whole);
+    if (tenth != 0) text += "." + std::to_string(tenth);
+    return text;
+}
+
 double roundHalfEven(double value) {
     const double low = std::floor(value);
     const double fraction = value - low;
@@ -121,7 +163,7 @@ long long roundTenths(long long tenths) {
 }
 
 double numberIn(const ScoreSheet& sheet, Field field) {
-    return leadingNumber(sheet[field]);
+    return sheet.number(field);
 }
 
 } // namespace zemtal

@@ -3,6 +3,7 @@
 // scoring chain, all as text, each field under the name the windows, the database and the
 // reports use. An empty text means "not computed yet" and reads as 0.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -147,10 +148,88 @@ struct ClientFields {
 
 enum class Verdict { Valid, InvalidLow, InvalidHigh };
 
+// How a text is held until it is read. The scoring chain stores its whole numbers as
+// numbers and leaves turning them into text to the first reader, so a field nobody reads
+// is never formatted.
+enum class TextForm : std::uint8_t {
+    Text,       // the string holds it
+    Empty,      // ""
+    Whole,      // plain decimal text: "-7", "0", "12"
+    BlankWhole, // a blank before a non-negative number: " 146", "-7"
+    Tenths,     // a number of tenths: 105 -> "10.5", 150 -> "15", -5 -> "-0.5"
+};
+
+// The text of a number held in the given form (not Text).
+void formatHeldNumber(std::string& text, TextForm form, std::int32_t number);
+
+// A row of texts, any of which may wait as a number. Reading an entry, or taking it for
+// writing, turns a waiting number into its text first. Even reading changes the row, so
+// one sheet is used by one thread at a time.
+template <std::size_t N>
+class TextCells {
+public:
+    std::string& operator[](std::size_t i) {
+        settle(i);
+        return texts_[i];
+    }
+    const std::string& operator[](std::size_t i) const {
+        settle(i);
+        return texts_[i];
+    }
+    static constexpr std::size_t size() { return N; }
+
+    // The entry read by the leading-number rule, without formatting a waiting number.
+    double number(std::size_t i) const {
+        if (forms_[i] == TextForm::Whole || forms_[i] == TextForm::BlankWhole) return numbers_[i];
+        if (forms_[i] == TextForm::Empty) return 0.0;
+        return textNumber(i);
+    }
+    // Holds a whole number to be shown in the given form (Whole, BlankWhole or Tenths).
+    void hold(std::size_t i, std::int32_t number, TextForm form) {
+        numbers_[i] = number;
+        forms_[i] = form;
+    }
+    void setEmpty(std::size_t i) { forms_[i] = TextForm::Empty; }
+    // Entry `to` takes the text of entry `from`.
+    void copy(std::size_t to, std::size_t from) {
+        forms_[to] = forms_[from];
+        numbers_[to] = numbers_[from];
+        if (forms_[from] == TextForm::Text) texts_[to] = texts_[from];
+    }
+
+private:
+    double textNumber(std::size_t i) const;
+    void settle(std::size_t i) const {
+        if (forms_[i] == TextForm::Text) return;
+        formatHeldNumber(texts_[i], forms_[i], numbers_[i]);
+        forms_[i] = TextForm::Text;
+    }
+
+    mutable std::array<std::string, N> texts_{};
+    mutable std::array<TextForm, N> forms_{};
+    std::array<std::int32_t, N> numbers_{};
+};
+
 class ScoreSheet {
 public:
-    std::string& operator[](Field f) { return fields_[static_cast<int>(f)]; }
-    const std::string& operator[](Field f) const { return fields_[static_cast<int>(f)]; }
+    std::string& operator[](Field f) { return fields_[static_cast<std::size_t>(f)]; }
+    const std::string& operator[](Field f) const { return fields_[static_cast<std::size_t>(f)]; }
+
+    // The field read by the leading-number rule (empty or non-numeric reads 0).
+    double number(Field f) const { return fields_.number(static_cast<std::size_t>(f)); }
+    // Writes a number as plain decimal text (as numberText does).
+    void setNumber(Field f, double value) {
+        if (!hold(f, value, TextForm::Whole)) setNumberText(f, value);
+    }
+    // Writes a number with a blank before a non-negative one (as blankNumberText does).
+    void setBlankNumber(Field f, double value) {
+        if (!hold(f, value, TextForm::BlankWhole)) setBlankNumberText(f, value);
+    }
+    void setWhole(Field f, int value) { fields_.hold(static_cast<std::size_t>(f), value, TextForm::Whole); }
+    // Field `to` takes the text of field `from`.
+    void copyField(Field to, Field from) {
+        fields_.copy(static_cast<std::size_t>(to), static_cast<std::size_t>(from));
+    }
 
     // Txt(n) for n = 1..175.
     std::string& answer(int n) { return answers_[n - 1]; }
@@ -166,14 +245,25 @@ public:
 
     // The X panel of the scoring window: V, the three group sums, the three weighted
     // sums, the unrounded total and X.
-    std::array<std::string, 9> disclosurePanel;
+    TextCells<9> disclosurePanel;
 
     // The worksheet's invalid-profile notice.
     std::string invalidNotice;
     bool invalidNoticeVisible = false;
 
 private:
-    std::array<std::string, kFieldCount> fields_;
+    // Holds a whole number of the 32-bit range; false for any other value.
+    bool hold(Field f, double value, TextForm form) {
+        if (!(value >= -2147483647.0 && value <= 2147483647.0)) return false;
+        const auto whole = static_cast<std::int32_t>(value);
+        if (whole != value) return false;
+        fields_.hold(static_cast<std::size_t>(f), whole, form);
+        return true;
+    }
+    void setNumberText(Field f, double value);
+    void setBlankNumberText(Field f, double value);
+
+    TextCells<kFieldCount> fields_;
     std::array<std::string, 175> answers_;
 };
 
@@ -184,6 +274,8 @@ double leadingNumber(std::string_view text);
 std::string numberText(double value);
 // A blank before a non-negative number (" 146"), the minus sign before a negative one.
 std::string blankNumberText(double value);
+// A number of tenths as plain decimal text: 105 -> "10.5", 150 -> "15", -5 -> "-0.5".
+std::string tenthsText(long long tenths);
 // To the nearest whole number, ties to the even neighbour.
 double roundHalfEven(double value);
 // A number of tenths rounded to a whole number, ties to the even neighbour: exact where
@@ -191,5 +283,10 @@ double roundHalfEven(double value);
 long long roundTenths(long long tenths);
 // The field's text read by the leading-number rule.
 double numberIn(const ScoreSheet& sheet, Field field);
+
+template <std::size_t N>
+double TextCells<N>::textNumber(std::size_t i) const {
+    return leadingNumber((*this)[i]);
+}
 
 } // namespace zemtal

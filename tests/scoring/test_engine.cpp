@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include <random>
+#include <set>
 #include <string>
 
 #include "data/utf8.h"
@@ -439,6 +440,88 @@ private slots:
         for (Field f : {Field::AF12xS, Field::AF12xC, Field::AF12xPP}) QCOMPARE(u8(s[f]), half);
     }
 
+    // Both sides of every band's upper bound, for the full and the half correction.
+    void correctionBandEdges_data() {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("full");
+        QTest::addColumn<int>("half");
+        const int rows[][3] = {
+            {145, 11, 5},   {149, 11, 5},   {150, 10, 5},   {159, 10, 5},   {160, 9, 4},    {169, 9, 4},
+            {170, 8, 4},    {179, 8, 4},    {180, 7, 3},    {189, 7, 3},    {190, 6, 3},    {199, 6, 3},
+            {200, 5, 2},    {209, 5, 2},    {210, 4, 2},    {219, 4, 2},    {220, 3, 1},    {229, 3, 1},
+            {230, 2, 1},    {239, 2, 1},    {240, 1, 0},    {249, 1, 0},    {250, 0, 0},    {400, 0, 0},
+            {401, -1, 0},   {416, -1, 0},   {417, -2, -1},  {432, -2, -1},  {433, -3, -1},  {448, -3, -1},
+            {449, -4, -2},  {464, -4, -2},  {465, -5, -2},  {480, -5, -2},  {481, -6, -3},  {496, -6, -3},
+            {497, -7, -3},  {512, -7, -3},  {513, -8, -4},  {528, -8, -4},  {529, -9, -4},  {544, -9, -4},
+            {545, -10, -5}, {560, -10, -5}, {561, -11, -5}, {576, -11, -5}, {577, -12, -6}, {590, -12, -6},
+        };
+        for (const auto& r : rows) QTest::addRow("X %d", r[0]) << r[0] << r[1] << r[2];
+    }
+    void correctionBandEdges() {
+        QFETCH(int, x);
+        QFETCH(int, full);
+        QFETCH(int, half);
+        ScoreSheet s;
+        s[Field::Txtx] = " " + std::to_string(x);
+        s[Field::BR1] = "50";
+        s[Field::BRt] = "7";
+        s[Field::BRs] = "50";
+        s[Field::BRpp] = "3";
+        MessageList sink;
+        QCOMPARE(ApplyDisclosureAdjustment(s, sink), Verdict::Valid);
+        ApplyHalfDisclosureAdjustment(s, sink);
+        QCOMPARE(s[Field::AF1], std::to_string(50 + full));
+        QCOMPARE(s[Field::AFT], std::to_string(7 + full));
+        QCOMPARE(s[Field::AF12xS], std::to_string(50 + half));
+        QCOMPARE(s[Field::AF12xPP], std::to_string(3 + half));
+        QVERIFY(sink.messages.empty());
+    }
+
+    // The X panel when a hand-edited raw score holds decimals or a negative number.
+    void displayCellsWithDecimals_data() {
+        QTest::addColumn<QString>("raws");  // MV, M4, M1, M5
+        QTest::addColumn<QString>("cells"); // v|a|b|c|a15|b16|c1|total|rounded
+        QTest::addColumn<QString>("txtx");
+        QTest::newRow("quarters") << "0.5,0.5,2.5,1"
+                                  << "0.5|0.5|2.5|1|0.75|4|1|6.25|6"
+                                  << " 6";
+        QTest::newRow("tie to even below") << "1.25,0.5,2.5,0.5"
+                                           << "1.25|0.5|2.5|0.5|0.75|4|0.5|6.5|6"
+                                           << " 6";
+        QTest::newRow("tie to even above") << "2.25,0.5,2.5,0.5"
+                                           << "2.25|0.5|2.5|0.5|0.75|4|0.5|7.5|8"
+                                           << " 8";
+        QTest::newRow("blank and sign") << " 3,-1,0,1"
+                                        << "3|-1|0|1|-1.5|0|1|2.5|2"
+                                        << " 2";
+        QTest::newRow("negative half tenth") << "0,-1,0,1"
+                                             << "0|-1|0|1|-1.5|0|1|-0.5|0"
+                                             << " 0";
+        QTest::newRow("negative total") << "0,-2,0,1"
+                                        << "0|-2|0|1|-3|0|1|-2|-2"
+                                        << "-2";
+    }
+    void displayCellsWithDecimals() {
+        QFETCH(QString, raws);
+        QFETCH(QString, cells);
+        QFETCH(QString, txtx);
+        ScoreSheet s;
+        const QStringList r = raws.split(',');
+        s[Field::MV] = r[0].toStdString();
+        s[Field::M4] = r[1].toStdString();
+        s[Field::M1] = r[2].toStdString();
+        s[Field::M5] = r[3].toStdString();
+        const DisplayCells c = computeDisplayCells(s);
+        const QStringList got{u8(c.v),   u8(c.a),  u8(c.b),     u8(c.c),      u8(c.a15),
+                              u8(c.b16), u8(c.c1), u8(c.total), u8(c.rounded)};
+        QCOMPARE(got.join('|'), cells);
+        ComputeDisclosure(s, syntheticInventory());
+        QCOMPARE(u8(s[Field::Txtx]), txtx);
+        QStringList panel;
+        for (int i = 0; i < 9; ++i) panel << u8(s.disclosurePanel[i]);
+        QCOMPARE(panel.join('|'), cells);
+    }
+
     void correctionCopiesTextAndHasNoBound() {
         ScoreSheet s;
         MessageList sink;
@@ -623,6 +706,48 @@ private slots:
         QCOMPARE(s[finalField(19)], s[Field::DC2D]);
     }
 
+    // Equal values keep field order in the ranking, and a tie with the top or the second
+    // place counts as that place.
+    void denialComplaintTies_data() {
+        QTest::addColumn<QStringList>("br"); // BR1 ... BR8B as texts
+        QTest::addColumn<QStringList>("ranked");
+        QTest::addColumn<QString>("dc2s"); // from DDS = 50: denial 54, complaint 48, none 50
+        QTest::newRow("empty before zero")
+            << QStringList{"", "0", "60", "61", "62", "63", "64", "65", "66", "95"}
+            << QStringList{"", "0", "60", "61", "62", "63", "64", "65", "66", "95"} << "48";
+        QTest::newRow("zero before empty")
+            << QStringList{"0", "", "60", "61", "62", "63", "64", "65", "66", "95"}
+            << QStringList{"0", "", "60", "61", "62", "63", "64", "65", "66", "95"} << "48";
+        QTest::newRow("equal top in field order")
+            << QStringList{"60", "60", " 90", "60", "90", "60", "60", "50", "60", "60"}
+            << QStringList{"50", "60", "60", "60", "60", "60", "60", "60", " 90", "90"} << "54";
+        QTest::newRow("7 ties the top")
+            << QStringList{"60", "90", "60", "60", "60", "60", "60", "90", "60", "60"}
+            << QStringList{"60", "60", "60", "60", "60", "60", "60", "60", "90", "90"} << "48";
+        QTest::newRow("7 ties the second")
+            << QStringList{"99", "80", "60", "60", "60", "60", "60", "80", "60", "60"}
+            << QStringList{"60", "60", "60", "60", "60", "60", "60", "80", "80", "99"} << "48";
+        QTest::newRow("7 third under a shared top")
+            << QStringList{"95", "95", "60", "60", "60", "60", "60", "80", "60", "60"}
+            << QStringList{"60", "60", "60", "60", "60", "60", "60", "80", "95", "95"} << "50";
+    }
+    void denialComplaintTies() {
+        QFETCH(QStringList, br);
+        QFETCH(QStringList, ranked);
+        QFETCH(QString, dc2s);
+        ScoreSheet s;
+        const Field personality[] = {Field::BR1,  Field::BR2,  Field::BR3, Field::BR4,  Field::BR5,
+                                     Field::BR6A, Field::BR6B, Field::BR7, Field::BR8A, Field::BR8B};
+        for (int i = 0; i < 10; ++i) s[personality[i]] = br[i].toStdString();
+        s[Field::DDS] = "50";
+        ApplyDenialComplaintAdjustment(s);
+        QStringList got;
+        for (int i = 0; i < 10; ++i) got << u8(s[rankField(i)]);
+        QCOMPARE(got, ranked);
+        QCOMPARE(u8(s[Field::DC2S]), dc2s);
+        QCOMPARE(u8(s[Field::TxtNone]), dc2s == "50" ? QString("2") : QString("1"));
+    }
+
     void inpatient_data() {
         QTest::addColumn<int>("statusIndex");
         QTest::addColumn<QString>("in");
@@ -765,6 +890,201 @@ private slots:
                 QCOMPARE(u8(b[static_cast<Field>(i)]), u8(a[static_cast<Field>(i)]));
             QCOMPARE(sinkB.messages, sinkA.messages);
         }
+    }
+
+    // Raw scores at both ends of the look-up tables and beyond them convert as the tables
+    // say: the tables stop one past the ceiling bound, or at raw 4095 for a long table.
+    void preparedTableEnds_data() {
+        QTest::addColumn<bool>("longTable");
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("br");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("raw 0") << false << "0"
+                               << "5" << false;
+        QTest::newRow("at the ceiling bound") << false << "40"
+                                              << "121" << false;
+        QTest::newRow("last looked-up raw") << false << "41"
+                                            << "121" << true;
+        QTest::newRow("first raw past the tables") << false << "42"
+                                                   << "121" << true;
+        QTest::newRow("long table 4094") << true << "4094"
+                                         << "10" << false;
+        QTest::newRow("long table 4095") << true << "4095"
+                                         << "20" << false;
+        QTest::newRow("long table 4096") << true << "4096"
+                                         << "30" << false;
+        QTest::newRow("long table above ceiling") << true << "5001"
+                                                  << "121" << true;
+    }
+    void preparedTableEnds() {
+        QFETCH(bool, longTable);
+        QFETCH(QString, raw);
+        QFETCH(QString, br);
+        QFETCH(bool, notice);
+        Inventory inv = syntheticInventory();
+        BrTable& t = inv.tables[0][3]; // man, scale 1
+        t.entries.front().br = 5;
+        if (longTable) {
+            t.entries = {{0, 4094, 10}, {4095, 4095, 20}, {4096, 4096, 30}, {4097, 5000, 40}};
+            t.ceiling = {5000, 121, "1 = High score"};
+        }
+        for (const bool prepared : {false, true}) {
+            Inventory used = inv;
+            if (prepared) prepareInventory(used);
+            QCOMPARE(bool(used.prepared), prepared);
+            ScoreSheet s;
+            s.client.sex = std::string(kSexMale);
+            s[Field::M1] = raw.toStdString();
+            MessageList sink;
+            ConvertBR(s, used, sink);
+            QCOMPARE(u8(s[Field::BR1]), br);
+            QStringList texts;
+            for (const auto& m : sink.messages) texts << u8(m.text);
+            QVERIFY(texts.contains("1 = High score") == notice);
+        }
+    }
+
+    // The largest raw scores a key allows: every item on one scale at the largest weight,
+    // on the first and the last worksheet scale.
+    void largestRawScores_data() {
+        QTest::addColumn<char>("answer");
+        QTest::addColumn<QString>("v");
+        QTest::addColumn<QString>("pp");
+        QTest::addColumn<QString>("one");
+        QTest::newRow("all true") << '1' << "525"
+                                  << "350"
+                                  << "0";
+        QTest::newRow("all false") << '2' << "0"
+                                   << "0"
+                                   << "525";
+    }
+    void largestRawScores() {
+        QFETCH(char, answer);
+        QFETCH(QString, v);
+        QFETCH(QString, pp);
+        QFETCH(QString, one);
+        Inventory inv = syntheticInventory();
+        inv.key.clear();
+        for (int item = 1; item <= kItems; ++item) {
+            inv.key.push_back({0, item, '1', 3});
+            inv.key.push_back({24, item, '1', 2});
+            inv.key.push_back({3, item, '2', 3});
+        }
+        for (const bool prepared : {false, true}) {
+            Inventory used = inv;
+            if (prepared) prepareInventory(used);
+            QCOMPARE(bool(used.prepared), prepared);
+            ScoreSheet s = sheetWithAnswers(std::string(kItems, answer), std::string(kSexFemale), status(0));
+            MessageList sink;
+            quickScore(s, used, sink);
+            QCOMPARE(u8(s[Field::MV]), v);
+            QCOMPARE(u8(s[Field::MPP]), pp);
+            QCOMPARE(u8(s[Field::M1]), one);
+            QCOMPARE(u8(s[Field::BRpp]), pp == "0" ? QString("0") : QString("115"));
+        }
+    }
+
+    // Quick scoring equals the steps run one at a time as the scoring window runs them, with
+    // every field read back as text between the steps: every field, the X panel, Lblbi, the
+    // notice and every message, for random clients on reused sheets. Quick scoring with the
+    // messages dropped fills the same fields.
+    void quickScoringEqualsWindowSteps_data() {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("synthetic, prepared") << "prepared";
+        QTest::newRow("synthetic, searched") << "searched";
+        QTest::newRow("demo inventory") << "demo";
+    }
+    void quickScoringEqualsWindowSteps() {
+        QFETCH(QString, which);
+        Inventory inv;
+        if (which == "demo") {
+            const QByteArray dir = qgetenv("ZEMTAL2_DEMO_INVENTORY");
+            if (dir.isEmpty()) QSKIP("ZEMTAL2_DEMO_INVENTORY not set");
+            auto load = loadInventory(dir.toStdString());
+            QVERIFY2(load.inventory, load.error.c_str());
+            inv = *load.inventory;
+        } else {
+            inv = syntheticInventory();
+            if (which == "prepared") prepareInventory(inv);
+        }
+        QCOMPARE(bool(inv.prepared), which != "searched");
+
+        auto readAll = [](ScoreSheet& s) { // what the window shows after each step
+            for (int i = 0; i < kFieldCount; ++i)
+                s[static_cast<Field>(i)] = std::string(s[static_cast<Field>(i)]);
+            for (std::size_t i = 0; i < 9; ++i) s.disclosurePanel[i] = std::string(s.disclosurePanel[i]);
+        };
+        std::mt19937 rng(1717);
+        const std::string odd[] = {"", "", " 1", "x"};
+        const std::string sexes[] = {std::string(kSexMale), std::string(kSexFemale), "", "?"};
+        ScoreSheet quick, dropped, steps; // reused from client to client
+        int verdicts[3] = {0, 0, 0};
+        std::set<std::string> xs;
+        for (int client = 0; client < 3000; ++client) {
+            // A share of "1" answers per client, so that X spreads over the valid range and
+            // beyond both of its ends; a few empty and odd answers.
+            const unsigned shareOfTrue = rng() % 101;
+            for (int n = 1; n <= kItems; ++n) {
+                const unsigned r = rng() % 100;
+                quick.answer(n) = r < 4 ? odd[r] : (rng() % 100 < shareOfTrue ? "1" : "2");
+            }
+            quick.client.sex = sexes[rng() % 4];
+            quick.client.admition = status(static_cast<int>(rng() % 5));
+            dropped.client = steps.client = quick.client;
+            for (int n = 1; n <= kItems; ++n) dropped.answer(n) = steps.answer(n) = quick.answer(n);
+
+            MessageList quickSink, stepSink;
+            NullSink nullSink;
+            const QuickScoreResult result = quickScore(quick, inv, quickSink);
+            quickScore(dropped, inv, nullSink);
+
+            steps.clear();
+            ReportUnanswered(steps, stepSink);
+            readAll(steps);
+            QVERIFY(RequireInpatientStatus(steps, stepSink));
+            ScoreRaw(steps, inv);
+            readAll(steps);
+            ConvertBR(steps, inv, stepSink);
+            readAll(steps);
+            ComputeDisclosure(steps, inv);
+            readAll(steps);
+            const Verdict verdict = ApplyDisclosureAdjustment(steps, stepSink);
+            readAll(steps);
+            ApplyHalfDisclosureAdjustment(steps, stepSink);
+            readAll(steps);
+            ApplyAnxietyDysthymiaAdjustment(steps);
+            readAll(steps);
+            ApplyDesirabilityDebasementAdjustment(steps);
+            readAll(steps);
+            ApplyDenialComplaintAdjustment(steps);
+            readAll(steps);
+            ApplyInpatientAdjustment(steps);
+
+            QCOMPARE(result.verdict, verdict);
+            ++verdicts[static_cast<int>(verdict)];
+            xs.insert(steps[Field::Txtx]);
+            for (int i = 0; i < kFieldCount; ++i) {
+                const Field f = static_cast<Field>(i);
+                QVERIFY2(quick[f] == steps[f] && dropped[f] == steps[f],
+                         qPrintable(QString("client %1, %2: quick \"%3\", dropped \"%4\", steps \"%5\"")
+                                        .arg(client)
+                                        .arg(u8(std::string(fieldName(f))), u8(quick[f]), u8(dropped[f]),
+                                             u8(steps[f]))));
+            }
+            for (std::size_t i = 0; i < 9; ++i) {
+                QCOMPARE(quick.disclosurePanel[i], steps.disclosurePanel[i]);
+                QCOMPARE(dropped.disclosurePanel[i], steps.disclosurePanel[i]);
+            }
+            QCOMPARE(quick.unanswered, steps.unanswered);
+            QCOMPARE(dropped.unanswered, steps.unanswered);
+            QCOMPARE(quick.invalidNoticeVisible, steps.invalidNoticeVisible);
+            QCOMPARE(dropped.invalidNoticeVisible, steps.invalidNoticeVisible);
+            if (steps.invalidNoticeVisible) QCOMPARE(quick.invalidNotice, steps.invalidNotice);
+            QCOMPARE(quickSink.messages, stepSink.messages);
+        }
+        // The clients reach valid and invalid profiles and hundreds of X values.
+        QVERIFY(verdicts[0] > 1000 && verdicts[1] + verdicts[2] > 100);
+        QVERIFY(xs.size() > 300);
     }
 
     void unansweredReport() {
