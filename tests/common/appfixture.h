@@ -2,6 +2,8 @@
 // A seeded data folder in a temporary directory, the application's context on it, and the
 // message facade in scripted mode, for the application tests.
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "common/fixtures.h"
@@ -63,9 +65,15 @@ T* child(QWidget* w, const char* name) {
 }
 
 // The application's look (right to left, Persian font) for every test.
+// Each test program keeps its settings (the last export folder...) in a folder of its own:
+// test programs run side by side would otherwise share one settings file and read each
+// other's values.
 inline void setUpTestApplication() {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     ui::setUpApplication(*app);
+    static QTemporaryDir settings;
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settings.path());
 }
 
 } // namespace zemtal::testing
