@@ -131,8 +131,9 @@ int main(int argc, char** argv) {
         const pid_t pid = fork();
         if (pid == 0) {
             std::freopen("/dev/null", "w", stderr);
-            execl(ZEMTAL2_CLI, ZEMTAL2_CLI, "batch", "--inventory", ZEMTAL2_BENCH_DEMO_DIR, in.c_str(), "-o",
-                  out.c_str(), static_cast<char*>(nullptr));
+            // one job: the floor is one core's pass over the file
+            execl(ZEMTAL2_CLI, ZEMTAL2_CLI, "batch", "--jobs", "1", "--inventory", ZEMTAL2_BENCH_DEMO_DIR,
+                  in.c_str(), "-o", out.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         int status = 0;

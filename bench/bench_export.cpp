@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
     for (int round = 0; round < 3; ++round) {
         const Timing e = runCli(
             {"export", "--data-dir", root, "--inventory", inventory, "-o", temp.path() + "/export.csv"});
-        const Timing b = runCli({"batch", "--inventory", inventory, input, "-o", temp.path() + "/batch.csv"});
+        const Timing b = runCli(
+            {"batch", "--jobs", "1", "--inventory", inventory, input, "-o", temp.path() + "/batch.csv"});
         if (!e.ok || !b.ok) {
             std::fprintf(stderr, "zemtal2-cli %s failed\n", e.ok ? "batch" : "export");
             return 1;
