@@ -81,6 +81,12 @@ void setWindowIcon() {
     QApplication::setWindowIcon(icon);
 }
 
+// A warning shown before the main window: it carries the window icon too.
+void warnBeforeWindow(const char* title, const QString& text) {
+    setWindowIcon();
+    ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(title), text);
+}
+
 void setNames(QCoreApplication&) {
     QCoreApplication::setApplicationName(QString::fromUtf8(kAppTitle));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersionString));
@@ -124,28 +130,21 @@ int main(int argc, char* argv[]) {
     const data::DataFolder folder(root);
     const data::SeedReport seeded = data::seedDataFolder(folder);
     // Client records that other accounts could read are made private, with a notice.
-    if (const data::AccessReport access = data::tightenDataFolder(folder); !access.isEmpty()) {
-        setWindowIcon();
-        ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(ui::text::kDataFolderProblem),
-                             access.notice());
-    }
+    if (const data::AccessReport access = data::tightenDataFolder(folder); !access.isEmpty())
+        warnBeforeWindow(ui::text::kDataFolderProblem, access.notice());
     QStringList problems = seeded.problems;
     ui::AppContext ctx(root);
     QStringList notices;
     if (problems.isEmpty()) problems = ctx.store.checkFiles(&notices);
     if (!problems.isEmpty()) {
-        setWindowIcon();
-        ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(ui::text::kDataFolderProblem),
-                             QDir::toNativeSeparators(root) + QStringLiteral("\n\n") +
-                                 problems.join(QStringLiteral("\n")));
+        warnBeforeWindow(ui::text::kDataFolderProblem, QDir::toNativeSeparators(root) +
+                                                           QStringLiteral("\n\n") +
+                                                           problems.join(QStringLiteral("\n")));
         return 2;
     }
 
-    if (!notices.isEmpty()) {
-        setWindowIcon();
-        ui::Dialogs::message(nullptr, MessageKind::Warning, QString::fromUtf8(ui::text::kDataFolderProblem),
-                             notices.join(QStringLiteral("\n\n")));
-    }
+    if (!notices.isEmpty())
+        warnBeforeWindow(ui::text::kDataFolderProblem, notices.join(QStringLiteral("\n\n")));
 
     // The windows built outside the shell.
     scoringwin::installScoringOpener();

@@ -26,16 +26,6 @@ void appendRow(std::string& out, std::string_view code, const ScoreSheet& sheet,
     out += '\n';
 }
 
-// One of the two sex texts, and an inpatient status from the list or empty: inputWarnings
-// has nothing to say about the client fields.
-bool wellFormedClient(const ClientFields& client) {
-    if (client.sex != kSexMale && client.sex != kSexFemale) return false;
-    if (client.admition.empty()) return true;
-    for (const std::string_view s : kInpatientStatuses)
-        if (client.admition == s) return true;
-    return false;
-}
-
 } // namespace
 
 bool batchHeaderMatches(const std::vector<std::string_view>& fields) {
@@ -59,20 +49,10 @@ void scoreBatchRow(const std::vector<std::string_view>& fields, const Inventory&
                    MessageSink& sink, std::string& out, std::vector<std::string>& warnings) {
     sheet.client.sex = sexText(fields[1]);
     sheet.client.admition = inpatientText(fields[2]);
-    bool oddAnswer = false;
-    for (int n = 1; n <= kItems; ++n) {
-        const std::string_view a = fields[static_cast<std::size_t>(n + 2)];
-        std::string& dst = sheet.answer(n);
-        if (a.size() == 1 && dst.size() == 1) {
-            dst[0] = a[0]; // the usual case, "1" or "2" over "1" or "2"
-        } else if (dst.size() != a.size() || dst.compare(0, a.size(), a) != 0) {
-            dst.assign(a.data(), a.size());
-        }
-        oddAnswer |= !(a.empty() || (a.size() == 1 && (a[0] == '1' || a[0] == '2')));
-    }
+    for (int n = 1; n <= kItems; ++n) sheet.setAnswer(n, fields[static_cast<std::size_t>(n + 2)]);
     // Most rows are well formed: inputWarnings, which spells out what is wrong, only runs
-    // when something may be.
-    if (oddAnswer || !wellFormedClient(sheet.client))
+    // when something is.
+    if (!inputLooksClean(sheet))
         for (std::string& w : inputWarnings(sheet)) warnings.push_back(std::move(w));
     const QuickScoreResult result = quickScore(sheet, inventory, sink);
     appendRow(out, fields[0], sheet, result.verdict);

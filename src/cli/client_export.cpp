@@ -42,29 +42,6 @@ private:
 // The IDE columns written: every field but the interpretation (Taf, the last).
 constexpr int kWrittenFields = 11;
 
-// The stored client on a score sheet, as loadSheet puts it there.
-void loadStored(const data::StoredClient& row, ScoreSheet& sheet) {
-    const auto& f = row.fields;
-    sheet.client.code.assign(f[0]);
-    sheet.client.firstName.assign(f[1]);
-    sheet.client.lastName.assign(f[2]);
-    sheet.client.sex.assign(f[3]);
-    sheet.client.age.assign(f[4]);
-    sheet.client.marital.assign(f[5]);
-    sheet.client.education.assign(f[6]);
-    sheet.client.group.assign(f[7]);
-    sheet.client.admition.assign(f[8]);
-    sheet.client.date.assign(f[9]);
-    for (int n = 1; n <= data::kItemCount; ++n) {
-        const std::string_view a = row.items[std::size_t(n - 1)];
-        std::string& dst = sheet.answer(n);
-        if (a.size() == 1 && dst.size() == 1)
-            dst[0] = a[0]; // the usual case, "1" or "2" over "1" or "2"
-        else
-            dst.assign(a);
-    }
-}
-
 } // namespace
 
 long exportClients(const data::Store& store, const Inventory& inventory, std::FILE* out, QString* error) {
@@ -95,13 +72,9 @@ long exportClients(const data::Store& store, const Inventory& inventory, std::FI
         }
         for (const std::string_view item : row.items) {
             line += ',';
-            // The usual answer, one character that needs no quotes, goes in as it is.
-            if (item.size() == 1 && item[0] != ',' && item[0] != '"' && item[0] != '\n' && item[0] != '\r')
-                line += item[0];
-            else
-                appendCsvField(line, item);
+            appendCsvField(line, item);
         }
-        loadStored(row, sheet);
+        loadSheet(row, sheet);
         const QuickScoreResult result = quickScore(sheet, inventory, sink);
         for (int i = 0; i < 25; ++i) {
             line += ',';

@@ -24,21 +24,34 @@ std::string inpatientText(std::string_view given) {
     return std::string(given);
 }
 
+namespace {
+bool listedSex(const std::string& sex) {
+    return sex == kSexMale || sex == kSexFemale;
+}
+// An empty status is refused by scoring, not warned about.
+bool listedStatus(const std::string& status) {
+    bool listed = status.empty();
+    for (std::string_view s : kInpatientStatuses) listed = listed || status == s;
+    return listed;
+}
+bool plainAnswer(const std::string& a) {
+    return a.empty() || (a.size() == 1 && (a[0] == '1' || a[0] == '2'));
+}
+} // namespace
+
 std::vector<std::string> inputWarnings(const ScoreSheet& sheet) {
     std::vector<std::string> out;
     const std::string& sex = sheet.client.sex;
-    if (sex != kSexMale && sex != kSexFemale)
-        out.push_back("sex \"" + sex + "\" is neither of the two sex texts (nor M or F)");
+    if (!listedSex(sex)) out.push_back("sex \"" + sex + "\" is neither of the two sex texts (nor M or F)");
     const std::string& status = sheet.client.admition;
-    bool listed = status.empty();
-    for (std::string_view s : kInpatientStatuses) listed = listed || status == s;
-    if (!listed) out.push_back("inpatient status \"" + status + "\" is not one of the list (or 0..4)");
+    if (!listedStatus(status))
+        out.push_back("inpatient status \"" + status + "\" is not one of the list (or 0..4)");
     constexpr int kNamed = 5; // items named in full; more are counted
     std::string items;
     int odd = 0;
     for (int n = 1; n <= kItems; ++n) {
         const std::string& a = sheet.answer(n);
-        if (a.empty() || ((a == "1") | (a == "2"))) continue;
+        if (plainAnswer(a)) continue;
         if (++odd <= kNamed) items += (odd > 1 ? ", " : "") + std::to_string(n) + " (\"" + a + "\")";
     }
     if (odd > kNamed) items += " and " + std::to_string(odd - kNamed) + " more";
@@ -47,6 +60,13 @@ std::vector<std::string> inputWarnings(const ScoreSheet& sheet) {
                       " other than \"1\", \"2\" or \"\" at item" + (odd > 1 ? "s " : " ") + items +
                       "; scored as the engine scores stored data");
     return out;
+}
+
+bool inputLooksClean(const ScoreSheet& sheet) {
+    if (!listedSex(sheet.client.sex) || !listedStatus(sheet.client.admition)) return false;
+    for (int n = 1; n <= kItems; ++n)
+        if (!plainAnswer(sheet.answer(n))) return false;
+    return true;
 }
 
 std::optional<std::string> readClientJson(std::string_view json, ScoreSheet& sheet) {

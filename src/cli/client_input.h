@@ -20,6 +20,8 @@ std::string inpatientText(std::string_view given);
 // warned about), answers other than "1", "2" or empty. They are scored as the engine scores
 // stored data; the caller prints the phrases as warnings. Empty when all is well.
 std::vector<std::string> inputWarnings(const ScoreSheet& sheet);
+// True when inputWarnings has nothing to say: a cheap test for the rows of a large input.
+bool inputLooksClean(const ScoreSheet& sheet);
 
 // Reads one client object {"sex": "...", "inpatient": "...", "answers": [175 strings]}
 // into the sheet's client fields and answers. Returns the reason when the text is not

@@ -31,7 +31,8 @@ constexpr Command kCommands[] = {
     {"report", zemtal::cli::runReport, "a stored client's printed report (.pdf) or Word document (.docx)"},
     {"form", zemtal::cli::runForm, "write the blank answer form (.xlsx) for clients to fill in"},
     {"date", zemtal::cli::runDate, "the Persian date of Gregorian dates (today when none)"},
-    {"store", zemtal::cli::runStore, "copy a data folder's database into a server (migrate); check the store"},
+    {"store", zemtal::cli::runStore,
+     "copy a data folder's database into a server (migrate); check the store"},
 };
 
 void printUsage(std::FILE* out) {

@@ -52,6 +52,21 @@ void loadSheet(const data::Client& c, const data::AnswerSheet& items, ScoreSheet
     for (int n = 1; n <= data::kItemCount; ++n) sheet.answer(n) = toStd(items[n - 1]);
 }
 
+void loadSheet(const data::StoredClient& row, ScoreSheet& sheet) {
+    const auto& f = row.fields;
+    sheet.client.code.assign(f[0]);
+    sheet.client.firstName.assign(f[1]);
+    sheet.client.lastName.assign(f[2]);
+    sheet.client.sex.assign(f[3]);
+    sheet.client.age.assign(f[4]);
+    sheet.client.marital.assign(f[5]);
+    sheet.client.education.assign(f[6]);
+    sheet.client.group.assign(f[7]);
+    sheet.client.admition.assign(f[8]);
+    sheet.client.date.assign(f[9]);
+    for (int n = 1; n <= data::kItemCount; ++n) sheet.setAnswer(n, row.items[std::size_t(n - 1)]);
+}
+
 namespace {
 
 void failUnknownClient(const QString& code, const std::string& command) {

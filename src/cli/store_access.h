@@ -37,5 +37,8 @@ QString databaseUrlOption(const Options& options);
 
 // The client and answers of the store on a fresh score sheet.
 void loadSheet(const data::Client& client, const data::AnswerSheet& items, ScoreSheet& sheet);
+// The same for a client read with every other (export): every client field and answer
+// scoring reads is set, so one sheet serves all clients.
+void loadSheet(const data::StoredClient& row, ScoreSheet& sheet);
 
 } // namespace zemtal::cli

@@ -162,8 +162,4 @@ long long roundTenths(long long tenths) {
     return q;
 }
 
-double numberIn(const ScoreSheet& sheet, Field field) {
-    return sheet.number(field);
-}
-
 } // namespace zemtal

@@ -16,10 +16,11 @@ namespace zemtal {
 #define ZEMTAL_SHEET_FIELDS(F)                                                                                                     \
     F(MV, "MV")                                                                                                                    \
     F(MY, "MY")                                                                                                                    \
-    F(MZ, "MZ") F(M1, "M1") F(M2, "M2") F(M3, "M3") F(M4, "M4") F(M5, "M5") F(M6A, "M6A") F(M6B, "M6B") F(                         \
-        M7, "M7") F(M8A, "M8A") F(M8B, "M8B") F(MS, "MS") F(MC, "MC") F(MP, "MP") F(MA, "MA") F(MH, "MH")                          \
-        F(MN, "MN") F(MD, "MD") F(MB, "MB") F(MT, "MT") F(MSS, "MSS") F(MCC, "MCC") F(MPP, "MPP") F(                               \
-            BRY, "BRY") F(BRZ, "BRZ") F(BR1, "BR1") F(BR2, "BR2") F(BR3, "BR3") F(BR4, "BR4") F(BR5, "BR5")                        \
+    F(MZ, "MZ")                                                                                                                    \
+    F(M1, "M1") F(M2, "M2") F(M3, "M3") F(M4, "M4") F(M5, "M5") F(M6A, "M6A") F(M6B, "M6B") F(M7, "M7") F(                         \
+        M8A, "M8A") F(M8B, "M8B") F(MS, "MS") F(MC, "MC") F(MP, "MP") F(MA, "MA") F(MH, "MH") F(MN, "MN")                          \
+        F(MD, "MD") F(MB, "MB") F(MT, "MT") F(MSS, "MSS") F(MCC, "MCC") F(MPP, "MPP") F(BRY, "BRY") F(                             \
+            BRZ, "BRZ") F(BR1, "BR1") F(BR2, "BR2") F(BR3, "BR3") F(BR4, "BR4") F(BR5, "BR5")                                      \
             F(BR6A, "BR6A") F(BR6B, "BR6B") F(BR7, "BR7") F(BR8A, "BR8A") F(BR8B, "BR8B") F(BRs, "BRs") F(                         \
                 BRc, "BRc") F(BRp, "BRp") F(BRa, "BRa") F(BRh, "BRh") F(brn, "brn") F(BRd, "BRd") F(BRb, "BRb")                    \
                 F(BRt, "BRt") F(BRss, "BRss") F(BRcc, "BRcc") F(BRpp, "BRpp") F(Txtx, "Txtx") F(TxtBRx, "TxtBRx") F(AF1, "AF1") F( \
@@ -234,6 +235,14 @@ public:
     // Txt(n) for n = 1..175.
     std::string& answer(int n) { return answers_[n - 1]; }
     const std::string& answer(int n) const { return answers_[n - 1]; }
+    // Txt(n) set to `a`; the usual "1" or "2" over "1" or "2" without reallocating.
+    void setAnswer(int n, std::string_view a) {
+        std::string& dst = answers_[n - 1];
+        if (a.size() == 1 && dst.size() == 1)
+            dst[0] = a[0];
+        else if (std::string_view(dst) != a)
+            dst.assign(a.data(), a.size());
+    }
 
     // Clear: empties the raw scores, the BR from table, the seven adjustment stages and
     // the final row. Client fields, answers, Txtx, TxtBRx, Lblbi and the working fields
@@ -281,8 +290,6 @@ double roundHalfEven(double value);
 // A number of tenths rounded to a whole number, ties to the even neighbour: exact where
 // roundHalfEven(tenths / 10.0) would meet binary fractions.
 long long roundTenths(long long tenths);
-// The field's text read by the leading-number rule.
-double numberIn(const ScoreSheet& sheet, Field field);
 
 template <std::size_t N>
 double TextCells<N>::textNumber(std::size_t i) const {
