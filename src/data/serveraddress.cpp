@@ -110,10 +110,15 @@ QString configuredDatabaseUrl(const DataFolder& folder) {
 }
 
 QString maskPassword(const QString& text) {
-    static const QRegularExpression withPassword(QStringLiteral("(postgres(?:ql)?://[^:/@\\s]*):[^@\\s]*@"),
+    // The password runs to the last "@" before the path, as the address is read: it may
+    // hold an "@" of its own. A password given as an option is masked too.
+    static const QRegularExpression withPassword(QStringLiteral("(postgres(?:ql)?://[^:/@\\s]*):[^/?\\s]*@"),
                                                  QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression passwordOption(QStringLiteral("([?&]password=)[^&\\s]*"),
+                                                   QRegularExpression::CaseInsensitiveOption);
     QString out = text;
     out.replace(withPassword, QStringLiteral("\\1:***@"));
+    out.replace(passwordOption, QStringLiteral("\\1***"));
     return out;
 }
 

@@ -179,6 +179,10 @@ void TestServerStore::passwordMasked_data() {
                                  << "postgresql://u@h/db";
     QTest::newRow("two URLs") << "postgres://a:x@h/d and postgresql://b:y@k/e"
                               << "postgres://a:***@h/d and postgresql://b:***@k/e";
+    QTest::newRow("an @ in the password") << "postgresql://bob:p@ss@db.local:x/z"
+                                          << "postgresql://bob:***@db.local:x/z";
+    QTest::newRow("password as an option") << "postgresql://bob@h/x?password=hunter2&sslmode=a"
+                                           << "postgresql://bob@h/x?password=***&sslmode=a";
 }
 
 void TestServerStore::passwordMasked() {
