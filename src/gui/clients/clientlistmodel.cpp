@@ -40,11 +40,19 @@ void ClientListModel::narrow(const QString& field, const QString& value) {
 void ClientListModel::reload() {
     beginResetModel();
     rows_.clear();
-    lastRowId_ = 0;
     atEnd_ = false;
-    if (!clients_.listCount(field_, value_, total_)) total_ = 0;
+    readError_.clear();
+    if (const data::Result r = clients_.listCount(field_, value_, total_); !r) {
+        total_ = 0;
+        failed(r.error);
+    }
     rows_ = readPage();
     endResetModel();
+}
+
+void ClientListModel::failed(const QString& error) {
+    readError_ = error;
+    emit readFailed(error);
 }
 
 QList<data::ListedClient> ClientListModel::readPage() {
@@ -52,13 +60,15 @@ QList<data::ListedClient> ClientListModel::readPage() {
     if (atEnd_) return page;
     const int size = int(qBound(qsizetype(kPage), rows_.size(), qsizetype(kLargestPage)));
     // One row more than a page tells whether another page follows.
-    if (!clients_.listPage(field_, value_, lastRowId_, size + 1, page)) {
+    // Read on after the last row read: a row deleted or added meanwhile shifts nothing.
+    const qint64 after = rows_.isEmpty() ? 0 : rows_.last().rowId;
+    if (const data::Result r = clients_.listPage(field_, value_, after, size + 1, page); !r) {
         atEnd_ = true;
+        failed(r.error);
         return {};
     }
     atEnd_ = page.size() <= size;
     if (!atEnd_) page.removeLast();
-    if (!page.isEmpty()) lastRowId_ = page.last().rowId;
     return page;
 }
 

@@ -38,17 +38,25 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
+    // Why the last read failed; empty when it did not.
+    const QString& readError() const { return readError_; }
+
+signals:
+    // A read failed: the list holds what was read before it.
+    void readFailed(const QString& error);
+
 private:
     // The next page after the rows read so far.
     QList<data::ListedClient> readPage();
+    void failed(const QString& error);
 
     data::Clients clients_;
     QString field_;
     QString value_;
     QList<data::ListedClient> rows_;
-    qint64 lastRowId_ = 0; // the last row read
     bool atEnd_ = true;
     int total_ = 0;
+    QString readError_;
 };
 
 } // namespace zemtal::ui

@@ -81,6 +81,14 @@ ClientLookupWindow::ClientLookupWindow(const data::Store& store, const QString& 
 
     // The list.
     model_ = new ClientListModel(store_, this);
+    // A list that cannot be read says so instead of looking empty or short.
+    auto showReadError = [this](const QString& error) {
+        Dialogs::message(this, MessageKind::Warning, u8(text::kErrorTitle), error);
+    };
+    connect(model_, &ClientListModel::readFailed, this, showReadError);
+    if (!model_->readError().isEmpty())
+        QMetaObject::invokeMethod(
+            this, [showReadError, e = model_->readError()] { showReadError(e); }, Qt::QueuedConnection);
     table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("GridClients"));
     table_->setModel(model_);

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 
 #include "common/appfixture.h"
@@ -238,6 +239,23 @@ private slots:
         QCOMPARE(all.size(), n - 3);
         QCOMPARE(w.model()->total(), n - 3);
         QVERIFY(!all.contains(QStringLiteral("3")) && !all.contains(nextFirst));
+    }
+
+    // A list that cannot be read says so instead of showing an empty or short list.
+    void aListThatCannotBeReadSaysSo() {
+        AppFixture f;
+        for (int i = 1; i <= 3; ++i) f.registerClient(f.client(QString::number(i)));
+        ClientLookupWindow w(f.store(), QStringLiteral("x"));
+        QCOMPARE(w.model()->rowCount(), 3);
+        QSqlQuery q(f.store().database(data::DbFile::Main));
+        QVERIFY(q.exec(QStringLiteral("ALTER TABLE IDE RENAME TO IDE_gone")));
+        Dialogs::clearRecorded();
+        child<QPushButton>(&w, "CmdShowAll")->click();
+        QCOMPARE(w.model()->rowCount(), 0);
+        QVERIFY2(!Dialogs::recorded().empty(), "nothing said");
+        QCOMPARE(Dialogs::recorded().front().kind, MessageKind::Warning);
+        QCOMPARE(Dialogs::recorded().front().title, u8(text::kErrorTitle));
+        QVERIFY(!w.model()->readError().isEmpty());
     }
 
     // Scrolling the list to its end reads every client, and the last rows show their own data.
