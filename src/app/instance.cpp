@@ -49,14 +49,18 @@ bool SingleInstance::acquire() {
 
 bool claimSingleInstance(SingleInstance& instance, QWidget* parent) {
     if (instance.acquire()) return true;
+    explainInstanceRefusal(instance, parent);
+    return false;
+}
+
+void explainInstanceRefusal(const SingleInstance& instance, QWidget* parent) {
     if (!instance.heldByAnother()) {
         Dialogs::message(parent, MessageKind::Warning, QString::fromUtf8(text::kDataFolderProblem),
                          instance.failureReason());
-        return false;
+        return;
     }
     Dialogs::message(parent, MessageKind::Information, QString::fromUtf8(text::kAlreadyRunningTitle),
                      QString::fromUtf8(text::kAlreadyRunning));
-    return false;
 }
 
 } // namespace zemtal::ui

@@ -39,5 +39,7 @@ private:
 // lock cannot be taken for another reason (the folder is read-only, missing or not a
 // folder) the message names the folder and the reason instead.
 bool claimSingleInstance(SingleInstance& instance, QWidget* parent = nullptr);
+// The message for a lock that acquire() could not take.
+void explainInstanceRefusal(const SingleInstance& instance, QWidget* parent = nullptr);
 
 } // namespace zemtal::ui

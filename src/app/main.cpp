@@ -123,7 +123,8 @@ int main(int argc, char* argv[]) {
     ui::SingleInstance instance(root);
     if (!instance.acquire()) {
         setWindowIcon(); // a message follows
-        if (!ui::claimSingleInstance(instance)) return 1;
+        ui::explainInstanceRefusal(instance);
+        return 1;
     }
 
     // First start: the folder is filled; nothing that exists is touched.

@@ -34,9 +34,10 @@ QSqlQuery* PreparedQueries::run(QSqlDatabase& db, const QString& key, const std:
     Statements& mine = kept()[db.connectionName()];
     std::shared_ptr<QSqlQuery>& slot = mine[key];
     // A statement made on an earlier connection of the same name is not reused.
+    QSqlError failed;
     if (slot && slot->driver() == db.driver()) {
         if (bindAndRun(*slot, binds)) return slot.get();
-        const QSqlError failed = slot->lastError();
+        failed = slot->lastError();
         slot->finish();
         // Another program's lock is reported as it is; any other failure may come from a
         // statement the connection has let go, so it is prepared once more.
@@ -49,7 +50,9 @@ QSqlQuery* PreparedQueries::run(QSqlDatabase& db, const QString& key, const std:
     auto q = std::make_shared<QSqlQuery>(db);
     q->setForwardOnly(true);
     if (!q->prepare(makeSql()) || !bindAndRun(*q, binds)) {
-        if (error) *error = q->lastError().text();
+        // The kept statement's own failure says more than the retry's (on a server the
+        // retry only meets the transaction that failure aborted).
+        if (error) *error = failed.isValid() ? failed.text() : q->lastError().text();
         q->finish();
         return nullptr;
     }

@@ -127,9 +127,7 @@ QString connectionName(const QString& path) {
 } // namespace
 
 QSqlDatabase Store::serverDatabase() const {
-    const QString name = QStringLiteral("zemtal2:%1:%2")
-                             .arg(server_->display())
-                             .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    const QString name = connectionName(server_->display());
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         // A connection the server dropped (restarted, network gone) is opened afresh.
@@ -177,10 +175,7 @@ QSqlDatabase Store::database(DbFile file) const {
 }
 
 void Store::close(DbFile file) const {
-    const QString name = onServer(file) ? QStringLiteral("zemtal2:%1:%2")
-                                              .arg(server_->display())
-                                              .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()))
-                                        : connectionName(filePath(file));
+    const QString name = connectionName(onServer(file) ? server_->display() : filePath(file));
     PreparedQueries::forget(name); // the statements kept for the connection go first
     if (!QSqlDatabase::contains(name)) return;
     {

@@ -44,6 +44,5 @@ inline constexpr const char* kRestoreRefused =
     "اين فايل نسخه پشتيبان اطلاعات اين برنامه نيست و بازيابي انجام نشد.";
 inline constexpr const char* kRestoreNotDone = "عدم موفقيت در بازيابي اطلاعات ";
 inline constexpr const char* kRestored = "بازيابي اطلاعات انجام شد";
-inline constexpr const char* kCloseOtherWindows = "تمامي فرم ها را ببندبد به جز فرم اصلي و اين پنجره";
 
 } // namespace zemtal::ui::text

@@ -28,7 +28,6 @@ inline constexpr const char* kRegistrationNotSaved = "آزمودني ثبت نش
 inline constexpr const char* kRegistered = "آزمودني با کد %1 ثبت شد";
 
 // The lookup window and its delete command.
-inline constexpr const char* kLookupTitle = "جستجوي آزمودني";
 inline constexpr const char* kClientListTitle = "مشخصات آزمودني";
 inline constexpr const char* kColCode = "کد";
 inline constexpr const char* kColFName = "نام";
@@ -47,7 +46,6 @@ inline constexpr const char* kNeedDeleteCode = "شما بايد شماره آز�
 inline constexpr const char* kNoSuchClient = "فردي با اين کد وجود ندارد";
 inline constexpr const char* kConfirmDelete = "آيا براي حذف کردن مطمئن هستيد؟";
 inline constexpr const char* kDeleted = "حذف با موفقيت انجام گرفت";
-inline constexpr const char* kDeleteNotDone = "آزمودني حذف نشد.";
 inline constexpr const char* kErrorTitle = "Error";
 
 } // namespace zemtal::ui::text

@@ -12,7 +12,6 @@ inline constexpr const char* kNotAvailableYet = "اين بخش در اين نس�
 inline constexpr const char* kLinkNotConfigured = "نشاني اين پيوند هنوز تنظيم نشده است.";
 inline constexpr const char* kChoose = "انتخاب کنيد";
 inline constexpr const char* kDigitsOnly = "شما بايد عدد وارد كنيد";
-inline constexpr const char* kBusy = "لطفا تا پايان کار صبر کنيد";
 
 // The captions of a client's fields, wherever a client is shown or registered.
 inline constexpr const char* kFirstName = "نام:";

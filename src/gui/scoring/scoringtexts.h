@@ -51,7 +51,6 @@ inline constexpr const char* kNeedsPreviousStep = "ابتدا مرحله قبل�
 inline constexpr const char* kNeedsScoring = "ابتدا نمره گذاري آزمودني را کامل کنيد";
 
 // Client fields.
-inline constexpr const char* kClientBox = "مشخصات آزمودني";
 inline constexpr const char* kCode = "کد آزمودني:";
 inline constexpr const char* kDate = "تاريخ ثبت نام:";
 inline constexpr const char* kUnanswered = "تعداد سوالات بدون پاسخ:";
@@ -70,9 +69,7 @@ inline constexpr const char* kWeighted = "وزني";
 inline constexpr const char* kTotal = "جمع کل";
 inline constexpr const char* kDisclosureScore = "نمره X:";
 inline constexpr const char* kDisclosureBR = "BR X:";
-inline constexpr const char* kDisplayHead = "R";
 inline constexpr const char* kDaBox = "DA";
-inline constexpr const char* kDaExcess = "E";
 inline constexpr const char* kDaShare = "سهم";
 inline constexpr const char* kDaRounded = "گرد شده";
 inline constexpr const char* kRankingBox = "ترتيب BR الگوهاي باليني شخصيت";
